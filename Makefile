@@ -1,0 +1,42 @@
+# Two commands do everything on a fresh Debian machine:
+#   make test   install what is missing, build native, fuzz and both Windows builds, run every test
+#   make run    install, build, and start Wren-Catalog+.exe under Wine (a screenshot when headless)
+
+BUILD := build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build native fuzz win64 win32 test run clean
+
+all: build
+
+deps:
+	@sh cmake/install-deps.sh
+
+native: deps
+	cmake -S . -B $(BUILD)/native $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/native -j $(JOBS)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -DWREN_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+
+win64: deps
+	cmake -S . -B $(BUILD)/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+	    -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/cmake/wine-run.sh $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/win64 -j $(JOBS)
+
+win32: deps
+	cmake -S . -B $(BUILD)/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/win32 -j $(JOBS)
+
+build: native fuzz win64 win32
+
+test: build
+	@sh cmake/test-all.sh $(BUILD)
+
+run: deps win64
+	@sh cmake/run-program.sh $(BUILD)/win64
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,355 @@
+#include "frame.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include "pec.h"
+#include "platform.h"
+
+namespace {
+
+const char* const Messages[] = {
+    "",
+    "Not a Windows DIB file!",
+    "File Not\nFound",
+    "Unknown\nFile Type",
+    "Corrupted\nFile",
+    "Error\nReading\nFile",
+    "Couldn't allocate memory!",
+    "Error reading file!",
+    "Error writing file",
+    "Error locking memory!",
+    "Error opening file!",
+    "Error creating palette!",
+    "Error getting a DC!",
+    "Error creating Device Dependent Bitmap",
+    "StretchBlt() failed!",
+    "StretchDIBits() failed!",
+    "SetDIBitsToDevice() failed!",
+    "Printer: StartDoc failed!",
+    "Printing: GetModuleHandle() couldn't find GDI!",
+    "Printer: SetAbortProc failed!",
+    "Printer: StartPage failed!",
+    "Printer: NEWFRAME failed!",
+    "Printer: EndPage failed!",
+    "Printer: EndDoc failed!",
+    "SetDIBits() failed!",
+    "Invalid Handle",
+    "Error on call to DIB function",
+    "Wrong file signature",
+    "Attempt to read past end of file",
+    "Can't find start of stitch data",
+    "Error reading file",
+    "Design is object-based and has no stitch data",
+    "",
+    "General Error on call to DIB function",
+};
+
+// Paths naming an entry inside a ZIP file are recognised once ZIP folders are supported;
+// until then every path is a plain file.
+bool IsZipEntryPath(const char*) { return false; }
+
+void CopyName(char* name, const char* text) {
+    size_t length = strlen(text);
+    if (length > DesignNameSize - 1) length = DesignNameSize - 1;
+    memcpy(name, text, length);
+    name[length] = 0;
+}
+
+// Reads a whole plain file into a new block; false when it is missing, empty or unreadable.
+bool ReadWholeFile(const char* path, uint8_t** bytes, size_t* count) {
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr) return false;
+    bool ok = false;
+    long size = -1;
+    if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
+    if (size > 0 && fseek(file, 0, SEEK_SET) == 0) {
+        uint8_t* block = static_cast<uint8_t*>(malloc(size_t(size)));
+        if (block != nullptr && fread(block, 1, size_t(size), file) == size_t(size)) {
+            *bytes = block;
+            *count = size_t(size);
+            ok = true;
+        } else {
+            free(block);
+        }
+    }
+    fclose(file);
+    return ok;
+}
+
+// Types whose reader is not part of this build answer "Unknown File Type".
+void* LoadUnsupportedType(const char*, char*, int32_t, int32_t* result, int32_t) {
+    *result = ResultUnknownFileType;
+    return nullptr;
+}
+
+void FreeByteSourceObject(void* object) { CloseDesignBytes(static_cast<ByteSource*>(object)); }
+void FreeDesignEntry(void* object) { FreeDesign(static_cast<Design*>(object)); }
+
+// A text file is shown from its bytes: the ByteSource is the object.
+void* LoadTextFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
+    *result = ResultOk;
+    ByteSource* source = OpenDesignBytes(path, name, FileTypeTxt, resource);
+    if (source == nullptr) *result = ResultFileNotFound;
+    return source;
+}
+
+const TypeHandler StitchRowPending = {LoadUnsupportedType, FreeDesignEntry, nullptr};
+const TypeHandler BitmapRowPending = {LoadUnsupportedType, nullptr, IsBmpFile};
+
+WriteEntry WriterFor(FileTypeId) {
+    // Writers join this table as their formats are supported.
+    return nullptr;
+}
+
+} // namespace
+
+const char* ResultMessage(int32_t result) {
+    if (result < 0 || result >= int32_t(sizeof Messages / sizeof Messages[0])) return "";
+    return Messages[result];
+}
+
+const TypeHandler TypeHandlers[FileTypeCount] = {
+    {nullptr, nullptr, nullptr},                // 0: not recognised
+    BitmapRowPending,                           // 1: WRN, or a bitmap found by content
+    StitchRowPending,                           // 2: PES
+    {LoadPecFile, FreeDesignEntry, nullptr},    // 3: PEC
+    StitchRowPending,                           // 4: HUS
+    StitchRowPending,                           // 5: PCS
+    StitchRowPending,                           // 6: PCD
+    StitchRowPending,                           // 7: PCQ
+    StitchRowPending,                           // 8: DST
+    StitchRowPending,                           // 9: EXP
+    BitmapRowPending,                           // 10: PEL
+    BitmapRowPending,                           // 11: BMP
+    StitchRowPending,                           // 12: SEW
+    StitchRowPending,                           // 13: CSD
+    {LoadTextFile, FreeByteSourceObject, nullptr}, // 14: TXT
+    StitchRowPending,                           // 15: XXX
+    {LoadUnsupportedType, nullptr, nullptr},    // 16: ART
+};
+
+const char* PathFileName(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    return name;
+}
+
+ByteSource* OpenDesignBytes(const char* path, char* name, FileTypeId type, int32_t resource) {
+    ByteSource* source = static_cast<ByteSource*>(calloc(1, sizeof(ByteSource)));
+    if (source == nullptr) return nullptr;
+    source->type = uint8_t(type);
+    if (resource >= 1) {
+        const uint8_t* start;
+        size_t size;
+        if (!FindProgramResource(resource, &start, &size)) {
+            free(source);
+            return nullptr;
+        }
+        source->kind = ByteSourceResource;
+        source->start = start;
+        source->end = start + size;
+        if (name != nullptr) name[0] = 0;
+        return source;
+    }
+    if (path == nullptr || IsZipEntryPath(path)) {
+        free(source);
+        return nullptr;
+    }
+    uint8_t* bytes;
+    size_t count;
+    if (!ReadWholeFile(path, &bytes, &count)) {
+        free(source);
+        return nullptr;
+    }
+    source->kind = ByteSourceOwnedBlock;
+    source->start = bytes;
+    source->end = bytes + count;
+    if (name != nullptr) CopyName(name, PathFileName(path));
+    return source;
+}
+
+void CloseDesignBytes(ByteSource* source) {
+    if (source == nullptr) return;
+    if (source->kind & ByteSourceOwnedBlock)
+        free(const_cast<uint8_t*>(source->start));
+    else if (source->kind & ByteSourceZipEntry)
+        free(source->handle);
+    if (source->kind & ByteSourceEmbedded)
+        *source = ByteSource{};
+    else
+        free(source);
+}
+
+void* LoadDesign(FileTypeId type, const char* path, char* name, int32_t* result, int32_t resource) {
+    int32_t ignored;
+    if (result == nullptr) result = &ignored;
+    if (type < 1 || type >= FileTypeCount) {
+        *result = ResultUnknownFileType;
+        return nullptr;
+    }
+    return TypeHandlers[type].load(path, name, DesignNameSize, result, resource);
+}
+
+void FreeDesignObject(FileTypeId type, void* object) {
+    if (object == nullptr || type < 1 || type >= FileTypeCount || TypeHandlers[type].free == nullptr) return;
+    TypeHandlers[type].free(object);
+}
+
+FileTypeId FileTypeOfPath(const char* path) {
+    const char* name = PathFileName(path);
+    const char* dot = strrchr(name, '.');
+    FileTypeId type = dot != nullptr ? FileTypeOfExtension(dot + 1) : FileTypeNone;
+    if (type > 0) return type;
+    return TypeHandlers[FileTypeWrn].contentTest(path) ? FileTypeWrn : -1;
+}
+
+bool IsBmpFile(const char* path) {
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr) return false;
+    char signature[2];
+    bool bitmap = fread(signature, 1, 2, file) == 2 && signature[0] == 'B' && signature[1] == 'M';
+    fclose(file);
+    return bitmap;
+}
+
+OutputBuffer::~OutputBuffer() { Close(); }
+
+bool OutputBuffer::Open() {
+    Close();
+    data_ = static_cast<uint8_t*>(calloc(1, Step));
+    if (data_ == nullptr) return false;
+    committed_ = Step;
+    return true;
+}
+
+void OutputBuffer::Close() {
+    free(data_);
+    data_ = nullptr;
+    committed_ = position_ = size_ = 0;
+    overflow_ = false;
+}
+
+bool OutputBuffer::Reach(size_t end) {
+    if (overflow_) return false;
+    if (end > Ceiling || data_ == nullptr) {
+        overflow_ = true;
+        return false;
+    }
+    if (end > committed_) {
+        size_t grown = (end + Step - 1) / Step * Step;
+        uint8_t* data = static_cast<uint8_t*>(realloc(data_, grown));
+        if (data == nullptr) {
+            overflow_ = true;
+            return false;
+        }
+        memset(data + committed_, 0, grown - committed_);
+        data_ = data;
+        committed_ = grown;
+    }
+    if (end > size_) size_ = end;
+    return true;
+}
+
+void OutputBuffer::PutBytes(const void* bytes, size_t count) {
+    if (count > Ceiling || !Reach(position_ + count)) {
+        overflow_ = true;
+        return;
+    }
+    memcpy(data_ + position_, bytes, count);
+    position_ += count;
+}
+
+void OutputBuffer::PutFill(uint8_t value, size_t count) {
+    if (count > Ceiling || !Reach(position_ + count)) {
+        overflow_ = true;
+        return;
+    }
+    memset(data_ + position_, value, count);
+    position_ += count;
+}
+
+void OutputBuffer::Put8(uint32_t value) {
+    uint8_t byte = uint8_t(value);
+    PutBytes(&byte, 1);
+}
+
+void OutputBuffer::Put16(uint32_t value) {
+    uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
+    PutBytes(bytes, 2);
+}
+
+void OutputBuffer::Put24(uint32_t value) {
+    uint8_t bytes[3] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16)};
+    PutBytes(bytes, 3);
+}
+
+void OutputBuffer::Put32(uint32_t value) {
+    uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    PutBytes(bytes, 4);
+}
+
+int32_t StoreOutputFile(const char* path, const uint8_t* bytes, size_t count) {
+    // An existing read-only file is never replaced, whoever runs the program.
+    if (IsDesignFileReadOnly(path)) return ResultOpenFailed;
+    // Write beside the target and replace it only when every byte is on disk, so a failed
+    // write leaves neither a short file nor a lost original.
+    size_t length = strlen(path);
+    static const char Suffix[] = ".wc~tmp";
+    char* temporary = static_cast<char*>(malloc(length + sizeof Suffix));
+    if (temporary == nullptr) return ResultNoMemory;
+    memcpy(temporary, path, length);
+    memcpy(temporary + length, Suffix, sizeof Suffix);
+    int32_t result = ResultOk;
+    FILE* file = fopen(temporary, "wb");
+    if (file == nullptr) {
+        result = ResultOpenFailed;
+    } else {
+        bool written = fwrite(bytes, 1, count, file) == count;
+        if (fclose(file) != 0) written = false;
+        if (!written)
+            result = ResultWriteFailed;
+        else if (!ReplaceFileWith(temporary, path))
+            result = ResultOpenFailed;
+        if (result != ResultOk) remove(temporary);
+    }
+    free(temporary);
+    return result;
+}
+
+int32_t WriteDesign(Design* design, const char* path, const char* label, FileTypeId type, bool passPath) {
+    if (design == nullptr) return ResultInvalidHandle;
+    char labelText[DesignNameSize];
+    if (label == nullptr) {
+        CopyName(labelText, PathFileName(path));
+        char* dot = strrchr(labelText, '.');
+        if (dot != nullptr) *dot = 0;
+        label = labelText;
+    }
+    OutputBuffer out;
+    if (!out.Open()) return ResultNoMemory;
+    TrimDesign(design);
+    WriteEntry writer = WriterFor(type);
+    if (writer == nullptr) return ResultUnknownFileType;
+    const char* companionPath = passPath && type == FileTypeXxx && !IsZipEntryPath(path) ? path : nullptr;
+    int32_t result = writer(design, label, &out, companionPath);
+    if (result == ResultOk && out.Overflowed()) result = ResultNoMemory;
+    if (result == ResultOk) result = StoreOutputFile(path, out.Data(), out.Size());
+    return result;
+}
+
+bool DesignFileExists(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0;
+}
+
+bool DeleteDesignFile(const char* path, bool) { return remove(path) == 0; }
+
+bool IsDesignFileReadOnly(const char* path) {
+    struct stat status;
+    if (stat(path, &status) != 0) return false;
+    return (status.st_mode & S_IWUSR) == 0;
+}

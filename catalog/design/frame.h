@@ -1,0 +1,146 @@
+// The reading and writing frame: every design file is read and written through here.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "design.h"
+
+// Result codes of readers, writers, bitmaps and printing; 0 is success.
+enum ResultCode : int32_t {
+    ResultOk = 0,
+    ResultNotDib = 1,
+    ResultFileNotFound = 2,
+    ResultUnknownFileType = 3,
+    ResultCorruptedFile = 4,
+    ResultErrorReadingFile = 5,
+    ResultNoMemory = 6,
+    ResultReadFailed = 7,
+    ResultWriteFailed = 8,
+    ResultLockFailed = 9,
+    ResultOpenFailed = 10,
+    ResultPaletteFailed = 11,
+    ResultNoDc = 12,
+    ResultDdbFailed = 13,
+    ResultStretchBltFailed = 14,
+    ResultStretchDibFailed = 15,
+    ResultSetDibToDeviceFailed = 16,
+    ResultStartDocFailed = 17,
+    ResultNoGdiModule = 18,
+    ResultSetAbortProcFailed = 19,
+    ResultStartPageFailed = 20,
+    ResultNewFrameFailed = 21,
+    ResultEndPageFailed = 22,
+    ResultEndDocFailed = 23,
+    ResultSetDibBitsFailed = 24,
+    ResultInvalidHandle = 25,
+    ResultDibCallFailed = 26,
+    ResultWrongSignature = 27,
+    ResultReadPastEnd = 28,
+    ResultNoStitchStart = 29,
+    ResultReadingError = 30,
+    ResultObjectBased = 31,
+    ResultUnused32 = 32,
+    ResultDibGeneralError = 33,
+};
+
+// The message of a result code; the empty text outside 0..33.
+const char* ResultMessage(int32_t result);
+
+// The resource number of the built-in sample design (a PEC file).
+enum : int32_t { BuiltInDesignResource = 107 };
+
+// Room of the name buffers the readers fill.
+enum : int32_t { DesignNameSize = 256 };
+
+// Gets a file's bytes: resource >= 1 takes the program resource of that number; otherwise the
+// file (or ZIP entry) at `path`. Fills `name` (when given) with the file name, or the empty text
+// for a resource. Null when the bytes cannot be had. Release with CloseDesignBytes.
+ByteSource* OpenDesignBytes(const char* path, char* name, FileTypeId type, int32_t resource);
+void CloseDesignBytes(ByteSource* source);
+
+// One row of TypeHandlers. Every load entry sets *result (0 first, a code on failure) and answers
+// the loaded object, or null after freeing all it made.
+typedef void* (*LoadEntry)(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
+typedef void (*FreeEntry)(void* object);
+typedef bool (*ContentTest)(const char* path);
+
+struct TypeHandler {
+    LoadEntry load;
+    FreeEntry free;
+    ContentTest contentTest;
+};
+
+// Rows 0..16 by FileTypeId. Drawing entries belong to the Win32 shell.
+extern const TypeHandler TypeHandlers[FileTypeCount];
+
+// Loads a file (or the resource) as `type`. `name` (256 bytes) and `result` may be null.
+// The caller frees the object with FreeDesignObject and the same type.
+void* LoadDesign(FileTypeId type, const char* path, char* name, int32_t* result, int32_t resource);
+void FreeDesignObject(FileTypeId type, void* object);
+
+// FileTypeId 1..16 of a path by its extension, else by content (a bitmap is 1); -1 when unknown.
+FileTypeId FileTypeOfPath(const char* path);
+
+// True when the file starts with the bitmap signature "BM".
+bool IsBmpFile(const char* path);
+
+// The output buffer every writer encodes into: starts zero-filled with 80 KB and grows by 80 KB
+// up to 480 KB. A write past the ceiling, or a failed growth, sets the sticky overflow flag and
+// is dropped; the frame then answers result 6 and stores nothing.
+class OutputBuffer {
+  public:
+    static constexpr size_t Step = 81920;
+    static constexpr size_t Ceiling = 491520;
+
+    OutputBuffer() = default;
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+    ~OutputBuffer();
+
+    bool Open();
+    void Close();
+
+    size_t Tell() const { return position_; }
+    void Seek(size_t position) { position_ = position; }
+    void Put8(uint32_t value);
+    void Put16(uint32_t value);
+    void Put24(uint32_t value);
+    void Put32(uint32_t value);
+    void PutBytes(const void* bytes, size_t count);
+    void PutFill(uint8_t value, size_t count);
+
+    bool Overflowed() const { return overflow_; }
+    const uint8_t* Data() const { return data_; }
+    size_t Size() const { return size_; } // bytes produced: the furthest position written
+    size_t Committed() const { return committed_; }
+
+  private:
+    bool Reach(size_t end);
+
+    uint8_t* data_ = nullptr;
+    size_t committed_ = 0;
+    size_t position_ = 0;
+    size_t size_ = 0;
+    bool overflow_ = false;
+};
+
+// A writer of the frame: encodes the trimmed design into `out`. `path` is the output path for
+// writers that make companion files, or null.
+typedef int32_t (*WriteEntry)(Design* design, const char* label, OutputBuffer* out, const char* path);
+
+// Trims the design and writes it as `type` to `path`. `label` null takes the file name without
+// folder and extension. Answers a result code; on failure no file is left behind and an existing
+// file of that name is unchanged.
+int32_t WriteDesign(Design* design, const char* path, const char* label, FileTypeId type, bool passPath);
+
+// Stores `count` bytes as the file `path`, replacing it only once all bytes are on disk:
+// 0, 10 when the file cannot be created (or is read-only), 8 when writing fails.
+int32_t StoreOutputFile(const char* path, const uint8_t* bytes, size_t count);
+
+bool DesignFileExists(const char* path);
+bool DeleteDesignFile(const char* path, bool deleteEmptyZip);
+bool IsDesignFileReadOnly(const char* path);
+
+// The file-name part of a path: after the last '\\', '/' or ':'.
+const char* PathFileName(const char* path);

@@ -1,0 +1,17 @@
+// PEC files and the PEC stitch block that PES files carry as their card data.
+#pragma once
+
+#include <stdint.h>
+
+#include "design.h"
+
+// Load entry of type 3: a "#PEC0001" file, or the program resource when `resource` >= 1.
+void* LoadPecFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
+
+// Reads a PEC file held in memory. The caller owns the design; null with *result set on failure.
+Design* ReadPecDesign(const uint8_t* start, const uint8_t* end, int32_t* result);
+
+// Decodes the PEC block at `block` (the file's bytes end at `end`) into `design`, created with
+// CreateDesign(3, 10000). `fromPes` checks the stitches against the size the block records.
+// Answers 0, 5 (a read beyond the file), 6 (memory) or 29 (no start of stitch data).
+int32_t DecodePecBlock(const uint8_t* block, const uint8_t* end, Design* design, bool fromPes);

@@ -1,0 +1,191 @@
+// wrencat: the catalog's design readers on the command line, for scripts and for checking what
+// the readers make of a file against other software.
+//
+//   wrencat info [--json] FILE...   one line per file: type, result, figures and warning flags
+//   wrencat stitches FILE           one line per stitch record: flag x y (0.1 mm, as loaded)
+//
+// Exit status: 0 when every file loaded, 1 when one did not, 2 for a wrong command line.
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "design/design.h"
+#include "design/frame.h"
+
+namespace {
+
+const char* const TypeNames[FileTypeCount] = {"", "WRN", "PES", "PEC", "HUS", "PCS", "PCD", "PCQ", "DST",
+                                              "EXP", "PEL", "BMP", "SEW", "CSD", "TXT", "XXX", "ART"};
+
+bool IsStitchType(FileTypeId type) {
+    switch (type) {
+    case FileTypePes: case FileTypePec: case FileTypeHus: case FileTypePcs: case FileTypePcd:
+    case FileTypePcq: case FileTypeDst: case FileTypeExp: case FileTypeSew: case FileTypeCsd:
+    case FileTypeXxx:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A loaded file: the object and how it was had.
+struct Loaded {
+    FileTypeId type = -1;
+    int32_t result = ResultUnknownFileType;
+    void* object = nullptr;
+    Design* design = nullptr; // the object, for stitch types
+
+    explicit Loaded(const char* path) {
+        type = FileTypeOfPath(path);
+        if (type < 1) return;
+        object = LoadDesign(type, path, nullptr, &result, 0);
+        if (object != nullptr && IsStitchType(type)) design = static_cast<Design*>(object);
+    }
+    ~Loaded() { FreeDesignObject(type, object); }
+    Loaded(const Loaded&) = delete;
+    Loaded& operator=(const Loaded&) = delete;
+};
+
+std::string JsonText(const char* text) {
+    std::string out = "\"";
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        switch (*p) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (*p < 0x20) {
+                char escaped[8];
+                snprintf(escaped, sizeof escaped, "\\u%04x", *p);
+                out += escaped;
+            } else {
+                out += char(*p);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string RectJson(const DesignRect& r) {
+    char text[96];
+    snprintf(text, sizeof text, "[%d, %d, %d, %d]", int(r.left), int(r.top), int(r.right), int(r.bottom));
+    return text;
+}
+
+// Names of the warning flags that are set.
+std::string FlagList(const DesignInfo& info, bool json) {
+    const struct {
+        const char* name;
+        int32_t set;
+    } flags[] = {{"stitchCountUnknown", info.stitchCountUnknown}, {"tooManyColours", info.tooManyColours},
+                 {"noCardData", info.noCardData},                 {"badCardData", info.badCardData},
+                 {"sizeAsterisk", info.sizeAsterisk},             {"tooBig", info.tooBig}};
+    std::string list;
+    for (const auto& flag : flags) {
+        if (!flag.set) continue;
+        if (!list.empty()) list += json ? ", " : " ";
+        list += json ? JsonText(flag.name) : flag.name;
+    }
+    return list;
+}
+
+std::string OneLine(const char* message) {
+    std::string text = message;
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+void PrintJson(const char* path, const Loaded& file) {
+    printf("{\"path\": %s, \"type\": %d, \"result\": %d, \"message\": %s", JsonText(path).c_str(), int(file.type),
+           int(file.result), JsonText(ResultMessage(file.result)).c_str());
+    if (const Design* d = file.design) {
+        const DesignInfo& info = d->info;
+        printf(", \"stitchCount\": %d, \"recordCount\": %d, \"colourCount\": %d, \"colours\": [", int(d->stitchCount),
+               int(d->recordCount), int(info.colourCount));
+        for (int32_t i = 0; i < info.colourCount; ++i) printf(i ? ", %d" : "%d", int(info.colours[i]));
+        printf("], \"extents\": %s, \"hoop\": %s, \"width\": %d, \"height\": %d, \"flags\": [%s]",
+               RectJson(d->extents).c_str(), RectJson(d->hoop).c_str(), int(info.width), int(info.height),
+               FlagList(info, true).c_str());
+    }
+    printf("}\n");
+}
+
+void PrintText(const char* path, const Loaded& file) {
+    const char* typeName = file.type >= 1 ? TypeNames[file.type] : "unknown type";
+    if (file.object == nullptr) {
+        printf("%s: %s, error %d: %s\n", path, typeName, int(file.result), OneLine(ResultMessage(file.result)).c_str());
+        return;
+    }
+    if (const Design* d = file.design) {
+        const DesignInfo& info = d->info;
+        std::string flags = FlagList(info, false);
+        printf("%s: %s, %d stitches, %d colours, %d.%d x %d.%d mm%s%s\n", path, typeName, int(d->stitchCount),
+               int(info.colourCount), int(info.width / 10), int(info.width % 10), int(info.height / 10),
+               int(info.height % 10), flags.empty() ? "" : ", ", flags.c_str());
+        return;
+    }
+    printf("%s: %s\n", path, typeName);
+}
+
+int Info(int argc, char** argv) {
+    bool json = false;
+    int first = 0;
+    if (first < argc && strcmp(argv[first], "--json") == 0) {
+        json = true;
+        first++;
+    }
+    if (first >= argc) return 2;
+    int status = 0;
+    for (int i = first; i < argc; ++i) {
+        Loaded file(argv[i]);
+        if (file.object == nullptr) status = 1;
+        json ? PrintJson(argv[i], file) : PrintText(argv[i], file);
+    }
+    return status;
+}
+
+int Stitches(int argc, char** argv) {
+    if (argc != 1) return 2;
+    Loaded file(argv[0]);
+    if (file.design == nullptr) {
+        fprintf(stderr, "%s: %s\n", argv[0],
+                file.object != nullptr ? "not a stitch design" : OneLine(ResultMessage(file.result)).c_str());
+        return 1;
+    }
+    const Design* d = file.design;
+    for (int32_t i = 0; i < d->recordCount; ++i)
+        printf("%d %d %d\n", int(d->records[i].flag), int(d->records[i].x), int(d->records[i].y));
+    return 0;
+}
+
+const struct {
+    const char* name;
+    int (*run)(int argc, char** argv);
+} Commands[] = {
+    {"info", Info},
+    {"stitches", Stitches},
+};
+
+void Usage() {
+    fprintf(stderr, "usage: wrencat info [--json] FILE...\n"
+                    "       wrencat stitches FILE\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2)
+        for (const auto& command : Commands)
+            if (strcmp(argv[1], command.name) == 0) {
+                int status = command.run(argc - 2, argv + 2);
+                if (status == 2) Usage();
+                return status;
+            }
+    Usage();
+    return 2;
+}

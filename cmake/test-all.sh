@@ -1,0 +1,79 @@
+#!/bin/sh
+# Runs every test: the native suite under the sanitizers, a short fuzz run of each fuzz target
+# seeded with the real files, and the Windows suite under Wine. Ends with one summary line.
+set -u
+build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+corpus=${WREN_CORPUS_DIR:-$root/../shared/corpus}
+fuzz_seconds=${WREN_FUZZ_SECONDS:-20}
+passed=0
+failed=0
+log=$(mktemp)
+xvfb_pid=
+
+finish() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -f "$log"
+}
+trap finish EXIT
+
+# Adds the counts of a ctest run from its closing line.
+count_ctest() {
+    line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+    if [ -z "$line" ]; then
+        echo "$1: ctest gave no summary"
+        failed=$((failed + 1))
+        return
+    fi
+    bad=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
+    all=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
+    passed=$((passed + all - bad))
+    failed=$((failed + bad))
+}
+
+echo "== native tests"
+ctest --test-dir "$build/native" --output-on-failure -j 2 > "$log" 2>&1
+cat "$log"
+count_ctest native
+
+for target in "$build"/fuzz/tests/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    format=${name#fuzz_}
+    echo "== $name: $fuzz_seconds s"
+    work="$build/fuzz/corpus-$format"
+    mkdir -p "$work"
+    # Seeds: the real files of the format, and PES files, which carry PEC blocks.
+    cp "$corpus/$format"/* "$work"/ 2>/dev/null
+    [ "$format" = pec ] && cp "$corpus"/pes/* "$root/catalog/resources/wrenbee.pec" "$work"/ 2>/dev/null
+    if "$target" -max_total_time="$fuzz_seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$build/fuzz/" "$work" > "$log" 2>&1; then
+        tail -n 1 "$log"
+        passed=$((passed + 1))
+    else
+        tail -n 40 "$log"
+        echo "$name FAILED"
+        failed=$((failed + 1))
+    fi
+done
+
+echo "== Windows tests under Wine"
+if [ -z "${DISPLAY:-}" ]; then
+    for n in 91 92 93 94 95 96 97 98 99; do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        break
+    done
+    sleep 1
+fi
+ctest --test-dir "$build/win64" --output-on-failure --timeout 600 > "$log" 2>&1
+cat "$log"
+count_ctest win64
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix} "$wineserver" -k > /dev/null 2>&1
+
+echo
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

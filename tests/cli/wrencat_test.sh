@@ -1,0 +1,46 @@
+#!/bin/sh
+# wrencat on real files: the JSON keys, figures checked by hand, exit codes, stitch listing.
+set -eu
+wrencat=$1
+corpus=$2
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+status=0
+"$wrencat" info --json "$corpus"/pec/*.pec > "$out/info.json" || status=$?
+[ "$status" -eq 1 ] || { echo "expected exit 1 (one PEC file is misnamed), got $status"; exit 1; }
+
+python3 - "$out/info.json" <<'PY'
+import json, sys
+base = ["path", "type", "result", "message"]
+design = ["stitchCount", "recordCount", "colourCount", "colours", "extents", "hoop", "width", "height", "flags"]
+rows = {}
+for line in open(sys.argv[1]):
+    row = json.loads(line)
+    keys = list(row)
+    expected = base + design if row["result"] == 0 else base
+    assert keys == expected, (row["path"], keys)
+    rows[row["path"].rsplit("/", 1)[-1]] = row
+r = rows["emm-shamrockin.pec"]
+assert (r["type"], r["stitchCount"], r["colours"], r["extents"], r["width"], r["height"]) == \
+    (3, 1473, [14], [0, 1, 499, 494], 499, 493), r
+assert r["hoop"] == [0, 0, 999, 999] and r["flags"] == [], r
+r = rows["emm-embroidermodder.pec"]
+assert r["hoop"] == [0, 0, 1299, 1800] and r["flags"] == ["tooBig"], r
+r = rows["pemb-pembroider_shape_hatching_1.pec"]
+assert (r["result"], r["message"]) == (4, "Corrupted\nFile"), r
+print("wrencat info: %d files checked" % len(rows))
+PY
+
+"$wrencat" info "$corpus/pec/emm-shamrockin.pec" > "$out/info.txt"
+grep -q 'emm-shamrockin.pec: PEC, 1473 stitches, 1 colours, 49.9 x 49.3 mm$' "$out/info.txt" ||
+    { echo "unexpected text line:"; cat "$out/info.txt"; exit 1; }
+
+"$wrencat" stitches "$corpus/pec/convkit-trims.pec" > "$out/stitches.txt"
+records=$(wc -l < "$out/stitches.txt")
+[ "$records" -eq 15 ] || { echo "expected 15 records (13 stitches, 2 colour changes), got $records"; exit 1; }
+head -n 2 "$out/stitches.txt" | tr '\n' ' ' | grep -q '^3 0 0 0 0 0 $' ||
+    { echo "unexpected first records:"; head -n 2 "$out/stitches.txt"; exit 1; }
+
+if "$wrencat" bogus 2>/dev/null; then echo "a bad command must fail"; exit 1; fi
+echo "wrencat: all checks passed"

@@ -1,0 +1,102 @@
+#include "test_support.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+std::string CorpusPath(const std::string& relative) { return std::string(WREN_CORPUS_DIR) + "/" + relative; }
+
+std::vector<std::string> CorpusFiles(const std::string& format) {
+    std::vector<std::string> files;
+    std::ifstream manifest(CorpusPath("MANIFEST.tsv"));
+    std::string line;
+    std::getline(manifest, line); // column names
+    while (std::getline(manifest, line)) {
+        std::istringstream fields(line);
+        std::string file, fileFormat;
+        std::getline(fields, file, '\t');
+        std::getline(fields, fileFormat, '\t');
+        if (format.empty() || fileFormat == format) files.push_back(file);
+    }
+    return files;
+}
+
+std::string TempPath(const std::string& name) {
+    std::string path = std::string(WREN_TEST_TMP) + "/" + name;
+    MakeReadOnly(path, false);
+    remove(path.c_str());
+    return path;
+}
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool FileIsThere(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
+}
+
+void MakeReadOnly(const std::string& path, bool readOnly) {
+    chmod(path.c_str(), readOnly ? S_IRUSR : (S_IRUSR | S_IWUSR));
+}
+
+Bytes MakePec(const PecFixture& fixture) {
+    Bytes file = {'#', 'P', 'E', 'C', '0', '0', '0', '1'};
+    Bytes block(0x210, ' ');
+    memcpy(block.data(), "LA:fixture", 10);
+    block[0x13] = 0x0D;
+    block[0x20] = 0xFF;
+    block[0x21] = fixture.sizeAsterisk;
+    block[0x22] = 6;
+    block[0x23] = 38;
+    block[0x30] = uint8_t(fixture.colours.size() - 1);
+    for (size_t i = 0; i < fixture.colours.size(); ++i) block[0x31 + i] = fixture.colours[i];
+    const uint8_t size[] = {0x00, 0x00, 0, 0, 0, 0x31, 0xFF, 0xF0,
+                            uint8_t(fixture.width), uint8_t(fixture.width >> 8),
+                            uint8_t(fixture.height), uint8_t(fixture.height >> 8),
+                            0xE0, 0x01, 0xB0, 0x01};
+    memcpy(block.data() + 0x200, size, sizeof size);
+    block.insert(block.end(), fixture.stitches.begin(), fixture.stitches.end());
+    if (fixture.closeStream) block.push_back(0xFF);
+    uint32_t length = uint32_t(block.size() - 0x200 + fixture.lengthAdjust);
+    block[0x202] = uint8_t(length);
+    block[0x203] = uint8_t(length >> 8);
+    block[0x204] = uint8_t(length >> 16);
+    block.insert(block.end(), 228 * (fixture.colours.size() + 1), 0);
+    file.insert(file.end(), block.begin(), block.end());
+    return file;
+}
+
+Design* MakeDesign(FileTypeId type, const std::vector<StitchRecord>& records) {
+    Design* design = CreateDesign(type, int32_t(records.size()));
+    for (const StitchRecord& r : records) {
+        if (r.flag == ColourChange)
+            AppendColourChange(design, design->info.colourCount + 1);
+        else
+            AppendRecord(design, r.x, r.y, r.flag);
+    }
+    return design;
+}
+
+std::vector<StitchRecord> RecordsOf(const Design* design) {
+    return std::vector<StitchRecord>(design->records, design->records + design->recordCount);
+}
+
+bool operator==(const StitchRecord& a, const StitchRecord& b) {
+    return a.x == b.x && a.y == b.y && a.flag == b.flag;
+}
+
+std::ostream& operator<<(std::ostream& out, const StitchRecord& r) {
+    return out << "{" << r.x << ", " << r.y << ", " << int(r.flag) << "}";
+}

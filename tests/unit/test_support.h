@@ -1,0 +1,45 @@
+// Shared helpers of the unit tests: paths, files and small design fixtures.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "design/design.h"
+
+typedef std::vector<uint8_t> Bytes;
+
+// A file of the shared test corpus, e.g. CorpusPath("pec/emm-shamrockin.pec").
+std::string CorpusPath(const std::string& relative);
+
+// The corpus files of one format as MANIFEST.tsv lists them ("PEC", "PES", ...); all when empty.
+std::vector<std::string> CorpusFiles(const std::string& format);
+
+// A fresh path in the tests' scratch folder; any file of that name is removed first.
+std::string TempPath(const std::string& name);
+
+Bytes ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const Bytes& bytes);
+bool FileIsThere(const std::string& path);
+void MakeReadOnly(const std::string& path, bool readOnly);
+
+// A PEC file around `stitches` (the stream after the start mark, without the closing 0xFF unless
+// `closeStream` is false and the caller wrote it): header with `colours`, recorded size, length
+// field and one blank thumbnail per block plus one.
+struct PecFixture {
+    std::vector<uint8_t> colours{1};
+    Bytes stitches;
+    bool closeStream = true;
+    int32_t width = 0, height = 0;
+    uint8_t sizeAsterisk = 0;
+    int32_t lengthAdjust = 0; // added to the recorded stitch length
+};
+Bytes MakePec(const PecFixture& fixture);
+
+// A design of `type` from a list of records.
+Design* MakeDesign(FileTypeId type, const std::vector<StitchRecord>& records);
+std::vector<StitchRecord> RecordsOf(const Design* design);
+
+bool operator==(const StitchRecord& a, const StitchRecord& b);
+std::ostream& operator<<(std::ostream& out, const StitchRecord& r);
