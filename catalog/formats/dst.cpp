@@ -1,0 +1,311 @@
+#include "dst.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "design/byte_cursor.h"
+#include "design/threads.h"
+
+namespace {
+
+const int32_t DstCapacity = 1000;
+
+// The header: carriage-return-ended text lines padded with spaces to 512 bytes.
+const size_t HeaderSize = 512;
+const size_t RecordSize = 3;
+const size_t LineRoom = 40;              // buffer of the header line reader
+const size_t LongestLine = 38;           // a line of 39 characters or more ends the header scan
+const int32_t NumberCeiling = 100000000; // header numbers stop growing here
+
+// Designs read from DST start at the middle of a 100 mm hoop.
+const int32_t Origin = 500;
+const DesignRect DstHoop = {0, 0, 1000, 1000};
+const int32_t CoordinateLimit = 32000; // records hold 16-bit coordinates
+
+// Byte 2 of a record: bits 0 and 1 are always set; bit 6 marks a colour change (and, with bit
+// 7, the end record), bit 7 alone a jump.
+const uint8_t AlwaysSet = 0x03;
+const uint8_t ColourChangeBit = 0x40;
+const uint8_t JumpBit = 0x80;
+const uint8_t ColourChangeKind = 0xC0;
+const uint8_t EndRecord[RecordSize + 1] = {0x00, 0x00, 0xF3, 0x1A}; // the end record and 0x1A
+
+// +1, -1 or 0 from the bits of one step of a record byte.
+int32_t Trit(uint8_t byte, int plusBit, int minusBit) {
+    return ((byte >> plusBit) & 1) - ((byte >> minusBit) & 1);
+}
+
+// Bits (plus, minus) of each step: dx 1 and 9 in b0 (0, 1) and (2, 3), 3 and 27 in b1 likewise,
+// 81 in b2 (2, 3); dy, counted upwards, 1 and 9 in b0 (7, 6) and (5, 4), 3 and 27 in b1
+// likewise, 81 in b2 (5, 4).
+int32_t RecordDx(const uint8_t bytes[RecordSize]) {
+    return Trit(bytes[0], 0, 1) + 3 * Trit(bytes[1], 0, 1) + 9 * Trit(bytes[0], 2, 3) +
+           27 * Trit(bytes[1], 2, 3) + 81 * Trit(bytes[2], 2, 3);
+}
+int32_t RecordDy(const uint8_t bytes[RecordSize]) {
+    return Trit(bytes[0], 7, 6) + 3 * Trit(bytes[1], 7, 6) + 9 * Trit(bytes[0], 5, 4) +
+           27 * Trit(bytes[1], 5, 4) + 81 * Trit(bytes[2], 5, 4);
+}
+
+// One record moves at most 81 + 27 + 9 + 3 + 1 units on each axis.
+const int32_t LongestStep = 121;
+
+// Encoding, largest step first: a remainder of at least (step + 1) / 2 takes +step, one below
+// -(step - 1) / 2 takes -step. The step's bits sit in byte `byte`.
+struct EncodeStep {
+    int32_t value;
+    int32_t byte;
+    uint8_t plusX, minusX, plusY, minusY;
+};
+const EncodeStep EncodeSteps[] = {
+    {81, 2, 0x04, 0x08, 0x20, 0x10}, {27, 1, 0x04, 0x08, 0x20, 0x10}, {9, 0, 0x04, 0x08, 0x20, 0x10},
+    {3, 1, 0x01, 0x02, 0x80, 0x40},  {1, 0, 0x01, 0x02, 0x80, 0x40},
+};
+
+// The label is cut where the "LA:" line would reach 39 characters, so the header reads back.
+const size_t LabelRoom = LongestLine - 3;
+const char FixedHeaderText[] = "AX:-    0\rAY:+    0\rMX:+    0\rMY:+    0\rPD******\r\x1A";
+
+// Copies the header line at `offset` up to its carriage return into `line`. Answers its length
+// plus one, or 0 when it has 39 or more characters or no carriage return before `limit`.
+size_t ReadHeaderLine(ByteCursor& file, size_t offset, size_t limit, char line[LineRoom]) {
+    for (size_t length = 0; length <= LongestLine; ++length) {
+        if (offset + length >= limit) return 0;
+        uint8_t c = file.At(offset + length);
+        if (c == '\r') {
+            line[length] = 0;
+            return length + 1;
+        }
+        line[length] = char(c);
+    }
+    return 0;
+}
+
+// Blanks, an optional sign and the digits up to the first other character.
+int32_t HeaderNumber(const char* text) {
+    while (*text == ' ')
+        ++text;
+    bool negative = *text == '-';
+    if (*text == '+' || *text == '-') ++text;
+    int32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if (value < NumberCeiling) value = value * 10 + (*text - '0');
+    return negative ? -value : value;
+}
+
+// The ST count of a header that counts: its first line begins "LA:" and none of its four
+// extents is 0. False when the header is to be ignored.
+bool ReadHeaderCount(ByteCursor& file, int32_t* stitchRecords) {
+    size_t limit = file.Size() < HeaderSize ? file.Size() : HeaderSize;
+    char line[LineRoom];
+    int32_t count = 0, plusX = 0, minusX = 0, plusY = 0, minusY = 0;
+    size_t offset = 0;
+    for (bool first = true;; first = false) {
+        size_t step = ReadHeaderLine(file, offset, limit, line);
+        if (step == 0) break;
+        if (first && strncmp(line, "LA:", 3) != 0) return false;
+        if (strncmp(line, "ST:", 3) == 0)
+            count = HeaderNumber(line + 3);
+        else if (strncmp(line, "+X:", 3) == 0)
+            plusX = HeaderNumber(line + 3);
+        else if (strncmp(line, "-X:", 3) == 0)
+            minusX = -HeaderNumber(line + 3);
+        else if (strncmp(line, "+Y:", 3) == 0)
+            plusY = HeaderNumber(line + 3);
+        else if (strncmp(line, "-Y:", 3) == 0)
+            minusY = -HeaderNumber(line + 3);
+        offset += step;
+    }
+    if (plusX == 0 || minusX == 0 || plusY == 0 || minusY == 0) return false;
+    *stitchRecords = count;
+    return true;
+}
+
+int32_t DecodeRecords(ByteCursor& file, size_t count, Design* design) {
+    int32_t block = 1;
+    if (!AppendColourChange(design, DefaultColourSequence(block))) return ResultNoMemory;
+    if (!AppendRecord(design, Origin, Origin, Move)) return ResultNoMemory;
+    // Jumps are not recorded and may wander far before a stitch: keep the position wide.
+    int64_t x = Origin, y = Origin;
+    DesignRect extents = {Origin, Origin, Origin, Origin};
+    bool colourPending = false;
+    for (size_t i = 0; i < count; ++i) {
+        size_t at = HeaderSize + i * RecordSize;
+        uint8_t bytes[RecordSize] = {file.At(at), file.At(at + 1), file.At(at + 2)};
+        if (file.Failed()) return ResultErrorReadingFile;
+        int32_t dx = RecordDx(bytes), dy = RecordDy(bytes);
+        // A colour change (the end record too) takes effect at the next stitch, and only once
+        // something has been sewn; its displacement is ignored.
+        if (bytes[2] & ColourChangeBit) {
+            if (design->stitchCount > 0) colourPending = true;
+            continue;
+        }
+        x += dx;
+        y -= dy;
+        if (bytes[2] & JumpBit) continue;
+        if (colourPending) {
+            block++;
+            if (!AppendColourChange(design, DefaultColourSequence(block))) return ResultNoMemory;
+            colourPending = false;
+        }
+        if (x < -CoordinateLimit || x > CoordinateLimit || y < -CoordinateLimit || y > CoordinateLimit)
+            return ResultErrorReadingFile;
+        int32_t sx = int32_t(x), sy = int32_t(y);
+        if (!AppendRecord(design, sx, sy, Stitch)) return ResultNoMemory;
+        design->stitchCount++;
+        if (sx < extents.left) extents.left = sx;
+        if (sx > extents.right) extents.right = sx;
+        if (sy < extents.top) extents.top = sy;
+        if (sy > extents.bottom) extents.bottom = sy;
+    }
+    DesignInfo& info = design->info;
+    info.stitchCount = design->stitchCount;
+    design->extents = extents;
+    info.extents = extents;
+    info.width = extents.right - extents.left;
+    info.height = extents.bottom - extents.top;
+    design->startPoint = DesignPoint{Origin, Origin};
+    info.startPoint = design->startPoint;
+    design->hoop = DstHoop;
+    ComputeHoopOffsets(design);
+    return ResultOk;
+}
+
+void EncodeRecord(int32_t dx, int32_t dy, uint8_t kind, uint8_t bytes[RecordSize]) {
+    bytes[0] = 0;
+    bytes[1] = 0;
+    bytes[2] = uint8_t(AlwaysSet | kind);
+    for (const EncodeStep& step : EncodeSteps) {
+        int32_t up = (step.value + 1) / 2, down = -(step.value - 1) / 2;
+        if (dx >= up) {
+            bytes[step.byte] |= step.plusX;
+            dx -= step.value;
+        } else if (dx < down) {
+            bytes[step.byte] |= step.minusX;
+            dx += step.value;
+        }
+        if (dy >= up) {
+            bytes[step.byte] |= step.plusY;
+            dy -= step.value;
+        } else if (dy < down) {
+            bytes[step.byte] |= step.minusY;
+            dy += step.value;
+        }
+    }
+}
+
+void PutRecord(OutputBuffer* out, int32_t dx, int32_t dy, uint8_t kind) {
+    uint8_t bytes[RecordSize];
+    EncodeRecord(dx, dy, kind, bytes);
+    out->PutBytes(bytes, RecordSize);
+}
+
+// The jump step on one axis: 121 toward `value` when it lies beyond 121 either way, else 0.
+int32_t LongStep(int32_t value) {
+    if (value > LongestStep) return LongestStep;
+    if (value < -LongestStep) return -LongestStep;
+    return 0;
+}
+
+} // namespace
+
+Design* ReadDstDesign(const uint8_t* start, const uint8_t* end, int32_t* result) {
+    *result = ResultOk;
+    ByteCursor file(start, end);
+    // The signature: "LA" or two spaces.
+    uint8_t first = file.At(0), second = file.At(1);
+    if (file.Failed() || !((first == 'L' && second == 'A') || (first == ' ' && second == ' '))) {
+        *result = ResultCorruptedFile;
+        return nullptr;
+    }
+    Design* design = CreateDesign(FileTypeDst, DstCapacity);
+    if (design == nullptr) {
+        *result = ResultNoMemory;
+        return nullptr;
+    }
+    // The file's length gives the records; a valid header may only lower the count.
+    size_t count = file.Size() > HeaderSize ? (file.Size() - HeaderSize) / RecordSize : 0;
+    int32_t headerCount;
+    if (ReadHeaderCount(file, &headerCount) && (headerCount < 0 || size_t(headerCount) < count))
+        count = headerCount < 0 ? 0 : size_t(headerCount);
+    *result = DecodeRecords(file, count, design);
+    if (*result != ResultOk) {
+        FreeDesign(design);
+        return nullptr;
+    }
+    return design;
+}
+
+void* LoadDstFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
+    *result = ResultOk;
+    ByteSource* source = OpenDesignBytes(path, name, FileTypeDst, resource);
+    if (source == nullptr) {
+        *result = ResultFileNotFound;
+        return nullptr;
+    }
+    Design* design = ReadDstDesign(source->start, source->end, result);
+    CloseDesignBytes(source);
+    return design;
+}
+
+int32_t WriteDstDesign(Design* design, const char* label, OutputBuffer* out, const char*) {
+    out->PutFill(' ', HeaderSize);
+    const DesignRect& extents = design->extents;
+    int32_t centreX = (extents.left + extents.right) / 2, centreY = (extents.top + extents.bottom) / 2;
+    int32_t previousX = centreX, previousY = centreY;
+    int32_t colourChanges = 0;
+    bool sewing = false, colourPending = false;
+    for (int32_t i = 0; i < design->recordCount; ++i) {
+        const StitchRecord& record = design->records[i];
+        if (record.flag == ColourChange) {
+            colourPending = true;
+            continue;
+        }
+        if (record.flag > ColourChange) continue;
+        // Nothing is written before the first stitch, so a file never starts with a colour
+        // change; after it moves and jumps are written as stitches.
+        if (!sewing) {
+            if (record.flag != Stitch) continue;
+            sewing = true;
+            colourPending = false;
+        }
+        if (colourPending) {
+            PutRecord(out, 0, 0, ColourChangeKind);
+            colourChanges++;
+            colourPending = false;
+        }
+        int32_t dx = record.x - previousX, dy = previousY - record.y;
+        while (dx > LongestStep || dx < -LongestStep || dy > LongestStep || dy < -LongestStep) {
+            int32_t stepX = LongStep(dx), stepY = LongStep(dy);
+            PutRecord(out, stepX, stepY, JumpBit);
+            dx -= stepX;
+            dy -= stepY;
+        }
+        PutRecord(out, dx, dy, 0);
+        previousX = record.x;
+        previousY = record.y;
+    }
+    out->PutBytes(EndRecord, sizeof EndRecord);
+    size_t length = out->Tell();
+
+    char text[LabelRoom + 1];
+    size_t labelLength = label != nullptr ? strlen(label) : 0;
+    if (labelLength > LabelRoom) labelLength = LabelRoom;
+    for (size_t i = 0; i < labelLength; ++i)
+        text[i] = uint8_t(label[i]) < 0x20 ? ' ' : label[i];
+    text[labelLength] = 0;
+    char header[HeaderSize];
+    int written =
+        snprintf(header, sizeof header, "LA:%-15s\rST:%7d\rCO:%3d\r+X:%5d\r-X:%5d\r+Y:%5d\r-Y:%5d\r", text,
+                 int(length > HeaderSize ? (length - HeaderSize) / RecordSize : 0), int(colourChanges),
+                 int(extents.right - centreX), int(centreX - extents.left), int(extents.bottom - centreY),
+                 int(centreY - extents.top));
+    // The lines take at most 129 bytes (a 35-character label, 32-bit numbers), so they and the
+    // fixed text always fit the header.
+    if (written < 0) written = 0;
+    out->Seek(0);
+    out->PutBytes(header, size_t(written));
+    out->PutBytes(FixedHeaderText, sizeof FixedHeaderText - 1);
+    out->Seek(length);
+    return ResultOk;
+}

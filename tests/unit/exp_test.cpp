@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "design/frame.h"
+#include "formats/exp.h"
+#include "test_support.h"
+
+namespace {
+
+Design* Read(const Bytes& file, int32_t* result) {
+    return ReadExpDesign(file.data(), file.data() + file.size(), result);
+}
+
+std::vector<StitchRecord> StitchesOf(const Design* design) {
+    std::vector<StitchRecord> stitches;
+    for (const StitchRecord& r : RecordsOf(design))
+        if (r.flag == Stitch) stitches.push_back(r);
+    return stitches;
+}
+
+std::vector<uint8_t> ColoursOf(const Design* design) {
+    return std::vector<uint8_t>(design->info.colours, design->info.colours + design->info.colourCount);
+}
+
+std::vector<int32_t> SidesOf(const DesignRect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+const StitchRecord Start[] = {{0, 0, ColourChange}, {500, 500, Move}};
+
+TEST(ExpReader, ReadsEachPairForm) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::vector<StitchRecord> records; // after the start
+        std::vector<uint8_t> colours;
+    } cases[] = {
+        {"stitch pairs are signed bytes, y upwards",
+         {0x05, 0x03, 0xFB, 0x7F},
+         {{505, 497, Stitch}, {500, 370, Stitch}},
+         {20}},
+        {"the second byte may be -128", {0x7F, 0x80}, {{627, 628, Stitch}}, {20}},
+        {"a colour change with its two zero bytes",
+         {0x01, 0x00, 0x80, 0x01, 0x00, 0x00, 0x01, 0x00},
+         {{501, 500, Stitch}, {1, 0, ColourChange}, {502, 500, Stitch}},
+         {20, 2}},
+        {"0x80 0x03 without the zero bytes",
+         {0x01, 0x00, 0x80, 0x03, 0x01, 0x00},
+         {{501, 500, Stitch}, {1, 0, ColourChange}, {502, 500, Stitch}},
+         {20, 2}},
+        {"bytes after a colour change that are not both 0 are a stitch",
+         {0x80, 0x01, 0x00, 0x05},
+         {{1, 0, ColourChange}, {500, 495, Stitch}},
+         {20, 2}},
+        {"colour changes before any stitch and in a row each add a colour",
+         {0x80, 0x01, 0x80, 0x01, 0x00, 0x00, 0x01, 0x00},
+         {{1, 0, ColourChange}, {2, 0, ColourChange}, {501, 500, Stitch}},
+         {20, 2, 14}},
+        {"a colour change at the very end",
+         {0x01, 0x00, 0x80, 0x01},
+         {{501, 500, Stitch}, {1, 0, ColourChange}},
+         {20, 2}},
+        {"a 0x80 0x02 jump lands the next stitch at the sum",
+         {0x80, 0x02, 0x0A, 0xF6, 0x01, 0x01},
+         {{511, 509, Stitch}},
+         {20}},
+        {"a 0x80 0x04 jump", {0x80, 0x04, 0x80, 0x7F, 0x00, 0x00}, {{372, 373, Stitch}}, {20}},
+        {"0x80 0x80 skips two bytes", {0x80, 0x80, 0x05, 0x05, 0x01, 0x00}, {{501, 500, Stitch}}, {20}},
+        {"other codes are the pair alone", {0x80, 0x05, 0x80, 0x00, 0x01, 0x00}, {{501, 500, Stitch}}, {20}},
+        {"a single byte left over is ignored", {0x01, 0x00, 0x07}, {{501, 500, Stitch}}, {20}},
+        {"an empty run is the start alone", {}, {}, {20}},
+    };
+    for (const Case& c : cases) {
+        int32_t result = -1;
+        Design* design = Read(c.file, &result);
+        ASSERT_NE(design, nullptr) << c.what;
+        EXPECT_EQ(result, ResultOk) << c.what;
+        std::vector<StitchRecord> expected(Start, Start + 2);
+        expected.insert(expected.end(), c.records.begin(), c.records.end());
+        EXPECT_EQ(RecordsOf(design), expected) << c.what;
+        EXPECT_EQ(ColoursOf(design), c.colours) << c.what;
+        EXPECT_EQ(design->stitchCount, int32_t(StitchesOf(design).size())) << c.what;
+        EXPECT_EQ(design->info.stitchCount, design->stitchCount) << c.what;
+        FreeDesign(design);
+    }
+}
+
+TEST(ExpReader, ControlCodesCutShortAreReadingErrors) {
+    const Bytes cases[] = {{0x01, 0x00, 0x80, 0x02}, {0x80, 0x04, 0x05}, {0x80, 0x80}, {0x80, 0x80, 0x00}};
+    for (const Bytes& file : cases) {
+        int32_t result = -1;
+        EXPECT_EQ(Read(file, &result), nullptr) << file.size();
+        EXPECT_EQ(result, ResultErrorReadingFile);
+    }
+}
+
+// Records hold 16-bit coordinates: a stitch beyond 32000 is refused, far jumps that come back are not.
+TEST(ExpReader, AStitchBeyond32000IsAReadingError) {
+    struct Case {
+        int jumps;     // count of jumps of (jx, jy)
+        int8_t jx, jy; // y upwards
+        int8_t sx, sy; // the stitch after them
+        int32_t result;
+    } cases[] = {
+        {248, 127, 0, 4, 0, ResultOk},                 // x = 32000
+        {248, 127, 0, 5, 0, ResultErrorReadingFile},   // x = 32001
+        {255, 0, 127, 0, 115, ResultOk},               // y = -32000
+        {255, 0, 127, 0, 116, ResultErrorReadingFile}, // y = -32001
+        {256, -127, 0, 12, 0, ResultOk},               // x = -32000
+        {252, 0, -127, 0, -5, ResultErrorReadingFile}, // y = 32509
+    };
+    for (const Case& c : cases) {
+        Bytes file;
+        for (int i = 0; i < c.jumps; ++i)
+            file.insert(file.end(), {0x80, 0x04, uint8_t(c.jx), uint8_t(c.jy)});
+        file.insert(file.end(), {uint8_t(c.sx), uint8_t(c.sy)});
+        int32_t result = -1;
+        Design* design = Read(file, &result);
+        EXPECT_EQ(result, c.result) << c.jumps << " " << int(c.jx) << " " << int(c.sy);
+        EXPECT_EQ(design != nullptr, c.result == ResultOk);
+        FreeDesign(design);
+    }
+    Bytes outAndBack;
+    for (int i = 0; i < 400; ++i)
+        outAndBack.insert(outAndBack.end(), {0x80, 0x04, 0x7F, 0x00});
+    for (int i = 0; i < 400; ++i)
+        outAndBack.insert(outAndBack.end(), {0x80, 0x02, 0x81, 0x00});
+    outAndBack.insert(outAndBack.end(), {0x01, 0x00});
+    int32_t result = -1;
+    Design* design = Read(outAndBack, &result);
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(StitchesOf(design), (std::vector<StitchRecord>{{501, 500, Stitch}}));
+    FreeDesign(design);
+}
+
+TEST(ExpReader, ExtentsHoopAndStartPoint) {
+    // Stitches at (490, 500), (490, 520), (505, 520); a jump out to x 617 and back widens nothing.
+    int32_t result = -1;
+    Design* design =
+        Read({0xF6, 0x00, 0x00, 0xEC, 0x80, 0x04, 0x7F, 0x00, 0x80, 0x04, 0x81, 0x00, 0x0F, 0x00}, &result);
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(SidesOf(design->extents), (std::vector<int32_t>{490, 500, 505, 520}));
+    EXPECT_EQ(SidesOf(design->info.extents), SidesOf(design->extents));
+    EXPECT_EQ(design->info.width, 15);
+    EXPECT_EQ(design->info.height, 20);
+    EXPECT_EQ(design->startPoint.x, 500);
+    EXPECT_EQ(design->info.startPoint.y, 500);
+    EXPECT_EQ(SidesOf(design->hoop), (std::vector<int32_t>{0, 0, 1000, 1000}));
+    EXPECT_EQ(design->hoopOffsetX, (1000 - 15) / 2 - 490);
+    EXPECT_EQ(design->hoopOffsetY, (1000 - 20) / 2 - 500);
+    EXPECT_EQ(design->fileType, FileTypeExp);
+    FreeDesign(design);
+}
+
+TEST(ExpReader, LoadsThroughTheFrame) {
+    std::string path = TempPath("Fixture.exp");
+    WriteBytes(path, {0x01, 0x00, 0x80, 0x01, 0x00, 0x00, 0x02, 0x00});
+    char name[DesignNameSize] = "stale";
+    int32_t result = -1;
+    Design* design = static_cast<Design*>(LoadDesign(FileTypeExp, path.c_str(), name, &result, 0));
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(result, ResultOk);
+    EXPECT_STREQ(name, "Fixture.exp");
+    EXPECT_EQ(ColoursOf(design), (std::vector<uint8_t>{20, 2}));
+    FreeDesignObject(FileTypeExp, design);
+
+    // The frame gives no bytes for a missing or an empty file.
+    EXPECT_EQ(LoadDesign(FileTypeExp, TempPath("missing.exp").c_str(), name, &result, 0), nullptr);
+    EXPECT_EQ(result, ResultFileNotFound);
+    WriteBytes(path, {});
+    EXPECT_EQ(LoadDesign(FileTypeExp, path.c_str(), name, &result, 0), nullptr);
+    EXPECT_EQ(result, ResultFileNotFound);
+}
+
+TEST(ExpWriter, EncodesMovesJumpsStitchesAndColourChanges) {
+    struct Case {
+        const char* what;
+        std::vector<StitchRecord> records;
+        Bytes output;
+    } cases[] = {
+        {"a move of (+10, 0) after a stitch: a jump half way and a stitch",
+         {{0, 0, ColourChange}, {0, 0, Stitch}, {10, 0, Move}},
+         {0x00, 0x00, 0x80, 0x04, 0x05, 0x00, 0x05, 0x00}},
+        {"a stitch 300 right and 10 up: jumps of 127 while needed",
+         {{0, 0, ColourChange}, {0, 0, Stitch}, {300, -10, Stitch}},
+         {0x00, 0x00, 0x80, 0x04, 0x7F, 0x0A, 0x80, 0x04, 0x7F, 0x00, 0x2E, 0x00}},
+        {"halves of a short jump truncate toward zero",
+         {{-7, 3, Jump}},
+         {0x80, 0x04, 0xFD, 0xFF, 0xFC, 0xFE}},
+        {"a move of 127 on each axis is still halved",
+         {{127, -127, Move}},
+         {0x80, 0x04, 0x3F, 0x3F, 0x40, 0x40}},
+        {"a long move takes jumps of 127 and a stitch",
+         {{200, 0, Move}},
+         {0x80, 0x04, 0x7F, 0x00, 0x49, 0x00}},
+        {"a long jump takes steps on each axis",
+         {{-300, -130, Jump}},
+         {0x80, 0x04, 0x81, 0x7F, 0x80, 0x04, 0x81, 0x03, 0xD2, 0x00}},
+        {"colour changes before the first position are dropped, those in a row all written",
+         {{0, 0, ColourChange},
+          {0, 0, ColourChange},
+          {1, -1, Stitch},
+          {0, 0, ColourChange},
+          {0, 0, ColourChange},
+          {2, -2, Stitch}},
+         {0x01, 0x01, 0x80, 0x01, 0x00, 0x00, 0x80, 0x01, 0x00, 0x00, 0x01, 0x01}},
+        {"records of other flags are skipped",
+         {{1, 0, Stitch}, {9, 9, 7}, {2, 0, Stitch}},
+         {0x01, 0x00, 0x01, 0x00}},
+        {"no records, no bytes", {}, {}},
+    };
+    for (const Case& c : cases) {
+        Design* design = MakeDesign(FileTypeExp, c.records);
+        design->extents = DesignRect{-1, -1, 1, 1}; // centre (0, 0); the writer is run untrimmed
+        OutputBuffer out;
+        ASSERT_TRUE(out.Open());
+        ASSERT_EQ(WriteExpDesign(design, "label", &out, nullptr), ResultOk) << c.what;
+        EXPECT_EQ(Bytes(out.Data(), out.Data() + out.Size()), c.output) << c.what;
+        FreeDesign(design);
+    }
+}
+
+TEST(ExpWriter, StartsFromTheCentreOfTheExtents) {
+    // Trimming drops the leading move; extents (10, 20)-(21, 41), centre (15, 30).
+    Design* design =
+        MakeDesign(FileTypeExp, {{0, 0, ColourChange}, {90, 90, Move}, {10, 20, Stitch}, {21, 41, Stitch}});
+    std::string path = TempPath("centre.exp");
+    ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeExp, false), ResultOk);
+    EXPECT_EQ(ReadBytes(path), (Bytes{0xFB, 0x0A, 0x0B, 0xEB}));
+    FreeDesign(design);
+}
+
+TEST(ExpWriter, OutputBeyondTheBufferIsResult6AndNoFile) {
+    std::vector<StitchRecord> records = {{0, 0, ColourChange}};
+    for (int i = 0; i < 250000; ++i)
+        records.push_back({int16_t(i % 2), 0, Stitch}); // 2 bytes each
+    Design* design = MakeDesign(FileTypeExp, records);
+    std::string path = TempPath("too-big.exp");
+    EXPECT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeExp, false), ResultNoMemory);
+    EXPECT_FALSE(FileIsThere(path));
+    FreeDesign(design);
+}
+
+// Figures decoded by hand from the files' bytes.
+TEST(ExpCorpus, FiguresAgreeWithTheFiles) {
+    struct Known {
+        const char* file;
+        int32_t stitchCount;
+        std::vector<uint8_t> colours;
+        std::vector<int32_t> extents;
+    } known[] = {
+        {"exp/emm-embroidermodder.exp", 3407, {20}, {-613, 243, 1612, 757}},
+        {"exp/myemb-little-chick-in-egg.exp", 4118, {20, 2, 14, 5, 28, 13, 23, 30, 32}, {312, 236, 688, 766}},
+        {"exp/pemb-pembroider_bitmap_image_2.exp", 2100, {20, 2}, {309, 279, 699, 731}},
+    };
+    for (const Known& k : known) {
+        int32_t result = -1;
+        Design* design =
+            static_cast<Design*>(LoadDesign(FileTypeExp, CorpusPath(k.file).c_str(), nullptr, &result, 0));
+        ASSERT_NE(design, nullptr) << k.file;
+        EXPECT_EQ(design->stitchCount, k.stitchCount) << k.file;
+        EXPECT_EQ(ColoursOf(design), k.colours) << k.file;
+        EXPECT_EQ(SidesOf(design->extents), k.extents) << k.file;
+        FreeDesignObject(FileTypeExp, design);
+    }
+}
+
+// Write, read back: the same stitches moved so that the centre of the extents is the start,
+// the same colours and extents.
+TEST(ExpCorpus, EveryFileReadsBackAsWritten) {
+    std::vector<std::string> files = CorpusFiles("EXP");
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        int32_t result = -1;
+        Design* design =
+            static_cast<Design*>(LoadDesign(FileTypeExp, CorpusPath(file).c_str(), nullptr, &result, 0));
+        ASSERT_NE(design, nullptr) << file;
+        std::string path = TempPath("round-trip.exp");
+        ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeExp, false), ResultOk) << file;
+        Design* back = static_cast<Design*>(LoadDesign(FileTypeExp, path.c_str(), nullptr, &result, 0));
+        ASSERT_NE(back, nullptr) << file;
+        const DesignRect& e = design->extents;
+        int32_t shiftX = 500 - (e.left + e.right) / 2, shiftY = 500 - (e.top + e.bottom) / 2;
+        std::vector<StitchRecord> expected = StitchesOf(design);
+        for (StitchRecord& r : expected) {
+            r.x = int16_t(r.x + shiftX);
+            r.y = int16_t(r.y + shiftY);
+        }
+        EXPECT_EQ(StitchesOf(back), expected) << file;
+        EXPECT_EQ(back->stitchCount, int32_t(expected.size())) << file;
+        EXPECT_EQ(ColoursOf(back), ColoursOf(design)) << file;
+        EXPECT_EQ(SidesOf(back->extents), (std::vector<int32_t>{e.left + shiftX, e.top + shiftY,
+                                                                e.right + shiftX, e.bottom + shiftY}))
+            << file;
+        FreeDesign(back);
+        FreeDesign(design);
+    }
+}
+
+// A design from another format: every position record becomes a stitch at its place (moves
+// and jumps are reached by a jump and a stitch).
+TEST(ExpCorpus, APecDesignKeepsItsPositions) {
+    for (const char* file : {"pec/convkit-trims.pec", "pec/emm-embroidermodder.pec"}) {
+        int32_t result = -1;
+        Design* design =
+            static_cast<Design*>(LoadDesign(FileTypePec, CorpusPath(file).c_str(), nullptr, &result, 0));
+        ASSERT_NE(design, nullptr) << file;
+        std::string path = TempPath("from-pec.exp");
+        ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeExp, false), ResultOk) << file;
+        Design* back = static_cast<Design*>(LoadDesign(FileTypeExp, path.c_str(), nullptr, &result, 0));
+        ASSERT_NE(back, nullptr) << file;
+        const DesignRect& e = design->extents;
+        int32_t shiftX = 500 - (e.left + e.right) / 2, shiftY = 500 - (e.top + e.bottom) / 2;
+        std::vector<StitchRecord> expected;
+        for (const StitchRecord& r : RecordsOf(design))
+            if (r.flag != ColourChange)
+                expected.push_back({int16_t(r.x + shiftX), int16_t(r.y + shiftY), Stitch});
+        EXPECT_EQ(StitchesOf(back), expected) << file;
+        EXPECT_EQ(back->info.colourCount, design->info.colourCount) << file;
+        FreeDesign(back);
+        FreeDesign(design);
+    }
+}
+
+// Each prefix is copied into a block of exactly its size, so any read past it is caught.
+TEST(ExpCorpus, EveryPrefixOfEveryFileIsReadSafely) {
+    for (const std::string& file : CorpusFiles("EXP")) {
+        Bytes bytes = ReadBytes(CorpusPath(file));
+        int32_t designs = 0, failed = 0;
+        for (size_t size = 0; size <= bytes.size(); ++size) {
+            uint8_t* prefix = static_cast<uint8_t*>(malloc(size > 0 ? size : 1));
+            memcpy(prefix, bytes.data(), size);
+            int32_t result = -1;
+            Design* design = ReadExpDesign(prefix, prefix + size, &result);
+            if (design != nullptr) {
+                EXPECT_EQ(result, ResultOk);
+                EXPECT_LE(design->stitchCount, int32_t(size / 2)) << file << " " << size;
+                designs++;
+                FreeDesign(design);
+            } else {
+                EXPECT_EQ(result, ResultErrorReadingFile) << file << " " << size;
+                failed++;
+            }
+            free(prefix);
+        }
+        EXPECT_GT(designs, 0) << file;
+        EXPECT_GT(failed, 0) << file; // every corpus file has jumps that a prefix cuts
+    }
+}
+
+} // namespace
