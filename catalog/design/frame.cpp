@@ -5,7 +5,10 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "formats/dst.h"
+#include "formats/exp.h"
 #include "pec.h"
+#include "pes.h"
 #include "platform.h"
 
 namespace {
@@ -99,9 +102,16 @@ void* LoadTextFile(const char* path, char* name, int32_t, int32_t* result, int32
 const TypeHandler StitchRowPending = {LoadUnsupportedType, FreeDesignEntry, nullptr};
 const TypeHandler BitmapRowPending = {LoadUnsupportedType, nullptr, IsBmpFile};
 
-WriteEntry WriterFor(FileTypeId) {
+WriteEntry WriterFor(FileTypeId type) {
     // Writers join this table as their formats are supported.
-    return nullptr;
+    switch (type) {
+    case FileTypeDst:
+        return WriteDstDesign;
+    case FileTypeExp:
+        return WriteExpDesign;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -114,14 +124,14 @@ const char* ResultMessage(int32_t result) {
 const TypeHandler TypeHandlers[FileTypeCount] = {
     {nullptr, nullptr, nullptr},                // 0: not recognised
     BitmapRowPending,                           // 1: WRN, or a bitmap found by content
-    StitchRowPending,                           // 2: PES
+    {LoadPesFile, FreeDesignEntry, nullptr},    // 2: PES
     {LoadPecFile, FreeDesignEntry, nullptr},    // 3: PEC
     StitchRowPending,                           // 4: HUS
     StitchRowPending,                           // 5: PCS
     StitchRowPending,                           // 6: PCD
     StitchRowPending,                           // 7: PCQ
-    StitchRowPending,                           // 8: DST
-    StitchRowPending,                           // 9: EXP
+    {LoadDstFile, FreeDesignEntry, nullptr},    // 8: DST
+    {LoadExpFile, FreeDesignEntry, nullptr},    // 9: EXP
     BitmapRowPending,                           // 10: PEL
     BitmapRowPending,                           // 11: BMP
     StitchRowPending,                           // 12: SEW

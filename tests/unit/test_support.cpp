@@ -1,8 +1,16 @@
 #include "test_support.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(start, size) ((void)(start), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(start, size) ((void)(start), (void)(size))
+#endif
 
 #include <fstream>
 #include <ostream>
@@ -40,6 +48,22 @@ Bytes ReadBytes(const std::string& path) {
 void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+PrefixBlock::PrefixBlock(const Bytes& bytes) : size_(bytes.size()) {
+    data_ = static_cast<uint8_t*>(malloc(size_ + 1));
+    memcpy(data_, bytes.data(), size_);
+}
+
+PrefixBlock::~PrefixBlock() {
+    ASAN_UNPOISON_MEMORY_REGION(data_, size_ + 1);
+    free(data_);
+}
+
+const uint8_t* PrefixBlock::Limit(size_t size) {
+    ASAN_UNPOISON_MEMORY_REGION(data_, size);
+    ASAN_POISON_MEMORY_REGION(data_ + size, size_ + 1 - size);
+    return data_ + size;
 }
 
 bool FileIsThere(const std::string& path) {

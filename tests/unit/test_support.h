@@ -21,6 +21,23 @@ std::string TempPath(const std::string& name);
 
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
+// Every prefix of some bytes from one block. Under AddressSanitizer the bytes after the prefix are
+// poisoned, so a read past it is caught as surely as with a block of exactly that size.
+class PrefixBlock {
+  public:
+    explicit PrefixBlock(const Bytes& bytes);
+    ~PrefixBlock();
+    PrefixBlock(const PrefixBlock&) = delete;
+    PrefixBlock& operator=(const PrefixBlock&) = delete;
+    const uint8_t* Start() const { return data_; }
+    // Makes the first `size` bytes the only readable ones; answers their end.
+    const uint8_t* Limit(size_t size);
+
+  private:
+    uint8_t* data_;
+    size_t size_;
+};
+
 bool FileIsThere(const std::string& path);
 void MakeReadOnly(const std::string& path, bool readOnly);
 
