@@ -6,7 +6,7 @@ BUILD := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build native fuzz win64 win32 test run clean
+.PHONY: all deps build native fuzz win64 win32 test run bench clean
 
 all: build
 
@@ -37,6 +37,12 @@ test: build
 
 run: deps win64
 	@sh cmake/run-program.sh $(BUILD)/win64
+
+# Reader and writer speed on the corpus, in an optimised build without sanitizers.
+bench: deps
+	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DWREN_SANITIZE=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/bench -j $(JOBS) --target bench_formats
+	$(BUILD)/bench/bench_formats ../shared/corpus
 
 clean:
 	rm -rf $(BUILD)

@@ -3,6 +3,9 @@
 //
 //   wrencat info [--json] FILE...   one line per file: type, result, figures and warning flags
 //   wrencat stitches FILE           one line per stitch record: flag x y (0.1 mm, as loaded)
+//   wrencat convert [--no-fit] IN OUT
+//                                   writes IN in the format of OUT's extension, fitted first to
+//                                   that format's hoops as the convert wizard would
 //
 // Exit status: 0 when every file loaded, 1 when one did not, 2 for a wrong command line.
 
@@ -13,6 +16,7 @@
 
 #include "design/design.h"
 #include "design/frame.h"
+#include "tools/hoops.h"
 
 namespace {
 
@@ -163,17 +167,60 @@ int Stitches(int argc, char** argv) {
     return 0;
 }
 
+const char* TypeName(FileTypeId type) { return type >= 1 && type < FileTypeCount ? TypeNames[type] : "?"; }
+
+int Convert(int argc, char** argv) {
+    bool fit = true;
+    if (argc == 3 && strcmp(argv[0], "--no-fit") == 0) {
+        fit = false;
+        argc--;
+        argv++;
+    }
+    if (argc != 2) return 2;
+    const char* in = argv[0];
+    const char* out = argv[1];
+    const char* dot = strrchr(PathFileName(out), '.');
+    FileTypeId target = dot != nullptr ? FileTypeOfExtension(dot + 1) : FileTypeNone;
+    Loaded file(in);
+    int32_t result = file.result;
+    if (file.object != nullptr && file.design == nullptr) result = ResultUnknownFileType;
+    if (file.design != nullptr && file.design->records == nullptr) result = ResultObjectBased;
+    if (result != ResultOk) {
+        fprintf(stderr, "%s: %s\n", in, OneLine(ResultMessage(result)).c_str());
+        return 1;
+    }
+    if (fit) {
+        FitSettings settings = DefaultFitSettings();
+        file.design->fitSettings = &settings;
+        int32_t fitted = FitDesignToHoop(file.design, target);
+        file.design->fitSettings = nullptr;
+        if (fitted == FitNone) {
+            fprintf(stderr, "%s: does not fit the hoops of %s\n", in, TypeName(target));
+            return 1;
+        }
+    }
+    result = WriteDesign(file.design, out, nullptr, target, true);
+    if (result != ResultOk) {
+        fprintf(stderr, "%s: %s\n", out, OneLine(ResultMessage(result)).c_str());
+        return 1;
+    }
+    printf("%s: written as %s\n", out, TypeName(target));
+    return 0;
+}
+
 const struct {
     const char* name;
     int (*run)(int argc, char** argv);
 } Commands[] = {
     {"info", Info},
     {"stitches", Stitches},
+    {"convert", Convert},
 };
 
 void Usage() {
     fprintf(stderr, "usage: wrencat info [--json] FILE...\n"
-                    "       wrencat stitches FILE\n");
+                    "       wrencat stitches FILE\n"
+                    "       wrencat convert [--no-fit] IN OUT\n");
 }
 
 } // namespace

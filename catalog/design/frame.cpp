@@ -330,6 +330,17 @@ int32_t StoreOutputFile(const char* path, const uint8_t* bytes, size_t count) {
     return result;
 }
 
+int32_t EncodeDesign(Design* design, const char* label, FileTypeId type, const char* companionPath, OutputBuffer* out) {
+    if (design == nullptr) return ResultInvalidHandle;
+    if (!out->Open()) return ResultNoMemory;
+    TrimDesign(design);
+    WriteEntry writer = WriterFor(type);
+    if (writer == nullptr) return ResultUnknownFileType;
+    int32_t result = writer(design, label != nullptr ? label : "", out, companionPath);
+    if (result == ResultOk && out->Overflowed()) result = ResultNoMemory;
+    return result;
+}
+
 int32_t WriteDesign(Design* design, const char* path, const char* label, FileTypeId type, bool passPath) {
     if (design == nullptr) return ResultInvalidHandle;
     char labelText[DesignNameSize];
@@ -340,13 +351,8 @@ int32_t WriteDesign(Design* design, const char* path, const char* label, FileTyp
         label = labelText;
     }
     OutputBuffer out;
-    if (!out.Open()) return ResultNoMemory;
-    TrimDesign(design);
-    WriteEntry writer = WriterFor(type);
-    if (writer == nullptr) return ResultUnknownFileType;
     const char* companionPath = passPath && type == FileTypeXxx && !IsZipEntryPath(path) ? path : nullptr;
-    int32_t result = writer(design, label, &out, companionPath);
-    if (result == ResultOk && out.Overflowed()) result = ResultNoMemory;
+    int32_t result = EncodeDesign(design, label, type, companionPath, &out);
     if (result == ResultOk) result = StoreOutputFile(path, out.Data(), out.Size());
     return result;
 }

@@ -134,6 +134,10 @@ typedef int32_t (*WriteEntry)(Design* design, const char* label, OutputBuffer* o
 // file of that name is unchanged.
 int32_t WriteDesign(Design* design, const char* path, const char* label, FileTypeId type, bool passPath);
 
+// Trims the design and encodes it as `type` into `out` (opened here): what WriteDesign stores.
+// `companionPath` goes to writers that make companion files; it may be null.
+int32_t EncodeDesign(Design* design, const char* label, FileTypeId type, const char* companionPath, OutputBuffer* out);
+
 // Stores `count` bytes as the file `path`, replacing it only once all bytes are on disk:
 // 0, 10 when the file cannot be created (or is read-only), 8 when writing fails.
 int32_t StoreOutputFile(const char* path, const uint8_t* bytes, size_t count);

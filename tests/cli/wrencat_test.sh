@@ -42,5 +42,13 @@ records=$(wc -l < "$out/stitches.txt")
 head -n 2 "$out/stitches.txt" | tr '\n' ' ' | grep -q '^3 0 0 0 0 0 $' ||
     { echo "unexpected first records:"; head -n 2 "$out/stitches.txt"; exit 1; }
 
+"$wrencat" convert "$corpus/pec/emm-shamrockin.pec" "$out/shamrock.dst" > /dev/null
+"$wrencat" info "$out/shamrock.dst" | grep -q ': DST, [0-9]* stitches, 1 colours, 49.9 x 49.3 mm$' ||
+    { echo "convert to DST:"; "$wrencat" info "$out/shamrock.dst"; exit 1; }
+if "$wrencat" convert "$corpus/pec/emm-shamrockin.pec" "$out/shamrock.abc" 2>/dev/null; then
+    echo "converting to an unknown type must fail"; exit 1
+fi
+[ ! -e "$out/shamrock.abc" ] || { echo "a failed convert left a file"; exit 1; }
+
 if "$wrencat" bogus 2>/dev/null; then echo "a bad command must fail"; exit 1; fi
 echo "wrencat: all checks passed"

@@ -1,0 +1,141 @@
+// Reads and writes every corpus file of the stitch formats many times and prints, per format,
+// stitch records per second for the reader and the writer, against the floor of only touching
+// the file's bytes (a sum over them) in the same loop.
+//
+//   bench_formats CORPUS_DIR [SECONDS_PER_FORMAT]
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "design/frame.h"
+#include "design/pec.h"
+#include "design/pes.h"
+#include "formats/dst.h"
+#include "formats/exp.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+typedef Design* (*Reader)(const uint8_t* start, const uint8_t* end, int32_t* result);
+
+Design* ReadPes(const uint8_t* start, const uint8_t* end, int32_t* result) {
+    return ReadPesDesign(start, end, nullptr, result);
+}
+
+const struct {
+    const char* format;
+    FileTypeId type;
+    Reader read;
+} Formats[] = {
+    {"PES", FileTypePes, ReadPes},
+    {"PEC", FileTypePec, ReadPecDesign},
+    {"DST", FileTypeDst, ReadDstDesign},
+    {"EXP", FileTypeExp, ReadExpDesign},
+};
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::vector<Bytes> CorpusFiles(const std::string& corpus, const char* format) {
+    std::vector<Bytes> files;
+    std::ifstream manifest(corpus + "/MANIFEST.tsv");
+    std::string line;
+    std::getline(manifest, line);
+    while (std::getline(manifest, line)) {
+        std::istringstream fields(line);
+        std::string file, fileFormat;
+        std::getline(fields, file, '\t');
+        std::getline(fields, fileFormat, '\t');
+        if (fileFormat != format) continue;
+        std::ifstream in(corpus + "/" + file, std::ios::binary);
+        files.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+volatile uint64_t sink;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        fprintf(stderr, "usage: bench_formats CORPUS_DIR [SECONDS_PER_FORMAT]\n");
+        return 2;
+    }
+    double seconds = argc > 2 ? atof(argv[2]) : 2.0;
+    printf("%-4s %6s %9s %12s %12s %12s %9s %12s\n", "", "files", "records", "read rec/s", "floor B/s",
+           "read B/s", "ratio", "write rec/s");
+    for (const auto& f : Formats) {
+        std::vector<Bytes> files = CorpusFiles(argv[1], f.format);
+        // The designs that read, with their record counts.
+        std::vector<const Bytes*> readable;
+        uint64_t recordsPerPass = 0, bytesPerPass = 0;
+        for (const Bytes& file : files) {
+            int32_t result;
+            Design* design = f.read(file.data(), file.data() + file.size(), &result);
+            if (design == nullptr || design->records == nullptr) {
+                FreeDesign(design);
+                continue;
+            }
+            readable.push_back(&file);
+            recordsPerPass += uint64_t(design->recordCount);
+            bytesPerPass += file.size();
+            FreeDesign(design);
+        }
+        if (readable.empty() || recordsPerPass == 0) continue;
+
+        // Reading.
+        uint64_t passes = 0;
+        double start = Now(), elapsed;
+        do {
+            for (const Bytes* file : readable) {
+                int32_t result;
+                FreeDesign(f.read(file->data(), file->data() + file->size(), &result));
+            }
+            passes++;
+        } while ((elapsed = Now() - start) < seconds);
+        double readRecords = double(recordsPerPass * passes) / elapsed;
+        double readBytes = double(bytesPerPass * passes) / elapsed;
+
+        // The floor: touching every byte once, the same number of passes.
+        start = Now();
+        for (uint64_t pass = 0; pass < passes; ++pass)
+            for (const Bytes* file : readable) {
+                uint64_t sum = 0;
+                for (uint8_t byte : *file) sum += byte;
+                sink = sink + sum;
+            }
+        double floorElapsed = Now() - start;
+        double floorBytes = double(bytesPerPass * passes) / floorElapsed;
+
+        // Writing: the designs as read, encoded again in their own format.
+        std::vector<Design*> designs;
+        for (const Bytes* file : readable) {
+            int32_t result;
+            designs.push_back(f.read(file->data(), file->data() + file->size(), &result));
+        }
+        uint64_t written = 0;
+        OutputBuffer out;
+        start = Now();
+        do {
+            for (Design* design : designs) {
+                if (EncodeDesign(design, "bench", f.type, nullptr, &out) == ResultOk) written += uint64_t(design->recordCount);
+            }
+        } while ((elapsed = Now() - start) < seconds);
+        for (Design* design : designs) FreeDesign(design);
+
+        printf("%-4s %6zu %9llu %12.3g %12.3g %12.3g %8.1fx %12.3g\n", f.format, readable.size(),
+               (unsigned long long)recordsPerPass, readRecords, floorBytes, readBytes, floorBytes / readBytes,
+               double(written) / elapsed);
+    }
+    printf("ratio: the reader's time per byte over the floor's (a sum over the bytes).\n");
+    return 0;
+}
