@@ -62,8 +62,9 @@ const EncodeStep EncodeSteps[] = {
     {3, 1, 0x01, 0x02, 0x80, 0x40},  {1, 0, 0x01, 0x02, 0x80, 0x40},
 };
 
-// The label is cut where the "LA:" line would reach 39 characters, so the header reads back.
-const size_t LabelRoom = LongestLine - 3;
+// The label field: "LA:" and 16 characters, the first a space. Machines read the header lines at
+// fixed offsets, so a longer label is cut rather than moving every line after it.
+const size_t LabelRoom = 15;
 const char FixedHeaderText[] = "AX:-    0\rAY:+    0\rMX:+    0\rMY:+    0\rPD******\r\x1A";
 
 // Copies the header line at `offset` up to its carriage return into `line`. Answers its length
@@ -296,7 +297,7 @@ int32_t WriteDstDesign(Design* design, const char* label, OutputBuffer* out, con
     text[labelLength] = 0;
     char header[HeaderSize];
     int written =
-        snprintf(header, sizeof header, "LA:%-15s\rST:%7d\rCO:%3d\r+X:%5d\r-X:%5d\r+Y:%5d\r-Y:%5d\r", text,
+        snprintf(header, sizeof header, "LA: %-15s\rST:%7d\rCO:%3d\r+X:%5d\r-X:%5d\r+Y:%5d\r-Y:%5d\r", text,
                  int(length > HeaderSize ? (length - HeaderSize) / RecordSize : 0), int(colourChanges),
                  int(extents.right - centreX), int(centreX - extents.left), int(extents.bottom - centreY),
                  int(centreY - extents.top));

@@ -320,7 +320,7 @@ TEST(DstWriter, WritesTheHeaderFieldByField) {
     Bytes file = ReadBytes(path);
     ASSERT_EQ(file.size(), 512u + 5 * 3 + 1);
     // Extents (-7, -3)-(20, 30), centre (6, 13).
-    const std::string header = "LA:Rose           \r"
+    const std::string header = "LA: Rose           \r"
                                "ST:      5\r"
                                "CO:  1\r"
                                "+X:   14\r"
@@ -398,15 +398,15 @@ TEST(DstWriter, LongMovesSplitIntoJumpsOnEachAxisThatNeedsThem) {
     FreeDesign(design);
 }
 
-TEST(DstWriter, LabelsAreCutTo35CharactersAndKeepTheirLine) {
+TEST(DstWriter, LabelsAreCutTo15CharactersSoTheLinesKeepTheirOffsets) {
     struct Case {
         std::string label, line;
     } cases[] = {
-        {"", "LA:               "},
-        {"Fifteen chars..", "LA:Fifteen chars.."},
-        {"Sixteen chars...", "LA:Sixteen chars..."},
-        {std::string(40, 'L'), "LA:" + std::string(35, 'L')},
-        {"tab\there", "LA:tab here       "},
+        {"", "LA:                "},
+        {"Fifteen chars..", "LA: Fifteen chars.."},
+        {"Sixteen chars...", "LA: Sixteen chars.."},
+        {std::string(40, 'L'), "LA: " + std::string(15, 'L')},
+        {"tab\there", "LA: tab here       "},
     };
     for (const Case& c : cases) {
         Design* design = MakeDesign(FileTypeDst, {{0, 0, ColourChange}, {0, 0, Stitch}, {5, 5, Stitch}});
@@ -415,6 +415,7 @@ TEST(DstWriter, LabelsAreCutTo35CharactersAndKeepTheirLine) {
         ASSERT_EQ(lines.size(), 12u) << c.label;
         EXPECT_EQ(lines[0], c.line);
         EXPECT_EQ(lines[1], "ST:      3") << c.label;
+        EXPECT_EQ(std::string(file.begin() + 20, file.begin() + 23), "ST:") << c.label;
         EXPECT_EQ(file[512 - 1], ' ');
         FreeDesign(design);
     }
