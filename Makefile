@@ -36,7 +36,7 @@ test: build
 	@sh cmake/test-all.sh $(BUILD)
 
 run: deps win64
-	@sh cmake/run-program.sh $(BUILD)/win64
+	@sh cmake/run-program.sh $(BUILD)/win64/bin/Wren-Catalog+.exe
 
 # Reader and writer speed on the corpus, in an optimised build without sanitizers.
 bench: deps

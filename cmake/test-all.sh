@@ -61,7 +61,7 @@ echo "== Windows tests under Wine"
 if [ -z "${DISPLAY:-}" ]; then
     for n in 91 92 93 94 95 96 97 98 99; do
         [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset > /dev/null 2>&1 &
         xvfb_pid=$!
         export DISPLAY=":$n"
         break
