@@ -1,9 +1,10 @@
 // Wren-Catalog+ start-up and main window. For now the window shows the built-in sample design,
-// drawn as plain polylines in one colour per colour block; the catalog views and the thread-colour
-// renderer take over this window later.
+// drawn as plain polylines in its thread colours; the catalog views and the stitch renderer take
+// over this window later.
 #include <windows.h>
 
 #include "design/frame.h"
+#include "design/threads.h"
 #include "resources/resource.h"
 #include "services/file_types.h"
 
@@ -15,12 +16,6 @@ const char MainTitle[] = "Wren-Catalog";
 // Pixels kept free around the design.
 const int SampleMargin = 16;
 
-// Interim drawing colours, one per colour block in turn.
-const COLORREF BlockColours[] = {
-    RGB(0, 70, 200),   RGB(200, 30, 30), RGB(0, 140, 60),  RGB(230, 130, 0),
-    RGB(120, 40, 170), RGB(0, 150, 160), RGB(200, 0, 130), RGB(110, 70, 20),
-};
-const int BlockColourCount = sizeof(BlockColours) / sizeof(BlockColours[0]);
 
 struct SampleState {
     FileTypeId type;
@@ -50,7 +45,7 @@ void FreeSampleDesign() {
 }
 
 // Draws the design centred in `area`, scaled to fit: stitches as lines, nothing for moves and
-// jumps, a new colour at each colour change.
+// jumps, the next thread colour of the colour list at each colour change.
 void DrawDesignLines(HDC dc, const Design* design, const RECT& area) {
     const DesignRect& box = design->extents;
     double width = box.right > box.left ? double(box.right - box.left) : 1.0;
@@ -62,10 +57,9 @@ void DrawDesignLines(HDC dc, const Design* design, const RECT& area) {
     double centreX = (area.left + area.right) / 2.0, centreY = (area.top + area.bottom) / 2.0;
     double designX = (box.left + box.right) / 2.0, designY = (box.top + box.bottom) / 2.0;
 
-    HPEN pens[BlockColourCount];
-    for (int i = 0; i < BlockColourCount; ++i)
-        pens[i] = CreatePen(PS_SOLID, 1, BlockColours[i]);
-    HGDIOBJ oldPen = SelectObject(dc, pens[0]);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    HPEN pen = nullptr;
+    int32_t block = 0;
 
     for (int32_t i = 0; i < design->recordCount; ++i) {
         const StitchRecord& record = design->records[i];
@@ -80,9 +74,12 @@ void DrawDesignLines(HDC dc, const Design* design, const RECT& area) {
             MoveToEx(dc, x, y, nullptr);
             break;
         case ColourChange: {
-            // x holds the block's place in the colour list; the pen changes, the point stays.
-            int block = record.x >= 0 ? record.x : 0;
-            SelectObject(dc, pens[block % BlockColourCount]);
+            // The k-th colour change takes colour-list entry k; the point stays.
+            ThreadRgb24 rgb = DesignColourRgb(design, block++);
+            HPEN next = CreatePen(PS_SOLID, 1, RGB(rgb.red, rgb.green, rgb.blue));
+            SelectObject(dc, next);
+            if (pen != nullptr) DeleteObject(pen);
+            pen = next;
             break;
         }
         default:
@@ -91,8 +88,7 @@ void DrawDesignLines(HDC dc, const Design* design, const RECT& area) {
     }
 
     SelectObject(dc, oldPen);
-    for (int i = 0; i < BlockColourCount; ++i)
-        DeleteObject(pens[i]);
+    if (pen != nullptr) DeleteObject(pen);
 }
 
 // Draws the result message of a failed load, centred in `area`.
