@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "design/frame.h"
@@ -246,6 +247,68 @@ TEST(PesReader, OnlyTheLowByteOfTheObjectCountIsRead) {
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(design->extents.right, 510 + 43);
     FreeDesign(design);
+}
+
+// Each kind of object is followed by a rectangle far away: the walker reaches it only when it
+// stepped over the object by its right length.
+TEST(PesReader, TheWalkerStepsOverEveryKindOfObject) {
+    struct Kind {
+        const char* name;
+        std::function<void(Bytes&)> data; // after the common header
+    } kinds[] = {
+        {"CEmbCirc", [](Bytes& b) { b.insert(b.end(), 0x60 - 0x28, 0); }},
+        {"CEmbLine",
+         [](Bytes& b) {
+             b.insert(b.end(), 0x4E - 0x28, 0);
+             Put16(b, 3);
+             b.insert(b.end(), 3 * 14, 0);
+         }},
+        {"CEmbPunch",
+         [](Bytes& b) {
+             b.insert(b.end(), 0x2A - 0x28, 0);
+             PutClass(b, "CSewFigSeg");
+             for (int32_t v : {3, 1, 2, 10, 10, 20, 20}) Put16(b, v);
+             Put16(b, 0x8000 | 3); // a second segment, by reference
+             for (int32_t v : {3, 1, 1, 30, 30}) Put16(b, v);
+             b.insert(b.end(), 12, 0);
+         }},
+        {"CEmbNText",
+         [](Bytes& b) {
+             Put16(b, 2); // two letters, each with a chain of one segment
+             PutClass(b, "CLetter");
+             b.insert(b.end(), 0x2A, 0);
+             PutClass(b, "CSewSeg");
+             for (int32_t v : {0, 1, 2, 0, 0, 5, 5}) Put16(b, v);
+             Put16(b, 0x8000 | 3);
+             b.insert(b.end(), 0x2A, 0);
+             Put16(b, 0x8000 | 5);
+             for (int32_t v : {0, 1, 1, 7, 7}) Put16(b, v);
+             Put16(b, 1); // one line start
+             Put16(b, 1);
+             b.insert(b.end(), 0x14, 0);
+         }},
+        {"CEmbAText",
+         [](Bytes& b) {
+             Put16(b, 0);
+             Put16(b, 0);
+             b.insert(b.end(), 0x18, 0);
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        Bytes objects;
+        PutClass(objects, kind.name);
+        PutHeader(objects, {600, 600, 610, 610});
+        kind.data(objects);
+        int32_t counter = 0, rect = 0;
+        PutRect(objects, &counter, &rect, {500, 500, 1400, 1450});
+        int32_t result;
+        Design* design = Read(MakePes("#PES0001", 0, 2, objects, nullptr), &result);
+        ASSERT_NE(design, nullptr) << kind.name;
+        EXPECT_EQ(design->extents.right, 1400) << kind.name;
+        EXPECT_EQ(design->extents.bottom, 1450) << kind.name;
+        EXPECT_EQ(design->info.stitchCountUnknown, 1) << kind.name;
+        FreeDesign(design);
+    }
 }
 
 TEST(PesObjects, TheObjectOnlyLoaderMakesRecords) {
