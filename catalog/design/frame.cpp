@@ -8,7 +8,9 @@
 #include "formats/dst.h"
 #include "formats/exp.h"
 #include "pec.h"
+#include "pec_writer.h"
 #include "pes.h"
+#include "pes_writer.h"
 #include "platform.h"
 
 namespace {
@@ -105,6 +107,10 @@ const TypeHandler BitmapRowPending = {LoadUnsupportedType, nullptr, IsBmpFile};
 WriteEntry WriterFor(FileTypeId type) {
     // Writers join this table as their formats are supported.
     switch (type) {
+    case FileTypePes:
+        return WritePesDesign;
+    case FileTypePec:
+        return WritePecDesign;
     case FileTypeDst:
         return WriteDstDesign;
     case FileTypeExp:
@@ -192,6 +198,19 @@ void CloseDesignBytes(ByteSource* source) {
         *source = ByteSource{};
     else
         free(source);
+}
+
+void* LoadWithReader(FileTypeId type, BytesReader read, const char* path, char* name, int32_t* result,
+                     int32_t resource) {
+    *result = ResultOk;
+    ByteSource* source = OpenDesignBytes(path, name, type, resource);
+    if (source == nullptr) {
+        *result = ResultFileNotFound;
+        return nullptr;
+    }
+    Design* design = read(source->start, source->end, result);
+    CloseDesignBytes(source);
+    return design;
 }
 
 void* LoadDesign(FileTypeId type, const char* path, char* name, int32_t* result, int32_t resource) {

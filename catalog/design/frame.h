@@ -74,6 +74,14 @@ struct TypeHandler {
 // Rows 0..16 by FileTypeId. Drawing entries belong to the Win32 shell.
 extern const TypeHandler TypeHandlers[FileTypeCount];
 
+// Reads a whole file held in memory into a new design; null with *result set on failure.
+typedef Design* (*BytesReader)(const uint8_t* start, const uint8_t* end, int32_t* result);
+
+// The load entry of the stitch formats: gets the file's bytes (or the resource), reads them with
+// `read` and releases them. Result 2 when the bytes cannot be had.
+void* LoadWithReader(FileTypeId type, BytesReader read, const char* path, char* name, int32_t* result,
+                     int32_t resource);
+
 // Loads a file (or the resource) as `type`. `name` (256 bytes) and `result` may be null.
 // The caller frees the object with FreeDesignObject and the same type.
 void* LoadDesign(FileTypeId type, const char* path, char* name, int32_t* result, int32_t resource);

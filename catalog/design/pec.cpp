@@ -169,13 +169,5 @@ Design* ReadPecDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
 }
 
 void* LoadPecFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    *result = ResultOk;
-    ByteSource* source = OpenDesignBytes(path, name, FileTypePec, resource);
-    if (source == nullptr) {
-        *result = ResultFileNotFound;
-        return nullptr;
-    }
-    Design* design = ReadPecDesign(source->start, source->end, result);
-    CloseDesignBytes(source);
-    return design;
+    return LoadWithReader(FileTypePec, ReadPecDesign, path, name, result, resource);
 }

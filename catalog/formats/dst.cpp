@@ -238,15 +238,7 @@ Design* ReadDstDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
 }
 
 void* LoadDstFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    *result = ResultOk;
-    ByteSource* source = OpenDesignBytes(path, name, FileTypeDst, resource);
-    if (source == nullptr) {
-        *result = ResultFileNotFound;
-        return nullptr;
-    }
-    Design* design = ReadDstDesign(source->start, source->end, result);
-    CloseDesignBytes(source);
-    return design;
+    return LoadWithReader(FileTypeDst, ReadDstDesign, path, name, result, resource);
 }
 
 int32_t WriteDstDesign(Design* design, const char* label, OutputBuffer* out, const char*) {

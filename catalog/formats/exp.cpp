@@ -124,15 +124,7 @@ Design* ReadExpDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
 }
 
 void* LoadExpFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    *result = ResultOk;
-    ByteSource* source = OpenDesignBytes(path, name, FileTypeExp, resource);
-    if (source == nullptr) {
-        *result = ResultFileNotFound;
-        return nullptr;
-    }
-    Design* design = ReadExpDesign(source->start, source->end, result);
-    CloseDesignBytes(source);
-    return design;
+    return LoadWithReader(FileTypeExp, ReadExpDesign, path, name, result, resource);
 }
 
 int32_t WriteExpDesign(Design* design, const char*, OutputBuffer* out, const char*) {
