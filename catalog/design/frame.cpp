@@ -6,7 +6,12 @@
 #include <sys/stat.h>
 
 #include "formats/dst.h"
+#include "formats/csd.h"
 #include "formats/exp.h"
+#include "formats/hus.h"
+#include "formats/pcs.h"
+#include "formats/sew.h"
+#include "formats/xxx.h"
 #include "pec.h"
 #include "pec_writer.h"
 #include "pes.h"
@@ -101,7 +106,6 @@ void* LoadTextFile(const char* path, char* name, int32_t, int32_t* result, int32
     return source;
 }
 
-const TypeHandler StitchRowPending = {LoadUnsupportedType, FreeDesignEntry, nullptr};
 const TypeHandler BitmapRowPending = {LoadUnsupportedType, nullptr, IsBmpFile};
 
 WriteEntry WriterFor(FileTypeId type) {
@@ -115,6 +119,12 @@ WriteEntry WriterFor(FileTypeId type) {
         return WriteDstDesign;
     case FileTypeExp:
         return WriteExpDesign;
+    case FileTypeXxx:
+        return WriteXxxDesign;
+    case FileTypeHus:
+        return WriteHusDesign;
+    case FileTypePcs:
+        return WritePcsDesign;
     default:
         return nullptr;
     }
@@ -132,18 +142,18 @@ const TypeHandler TypeHandlers[FileTypeCount] = {
     BitmapRowPending,                           // 1: WRN, or a bitmap found by content
     {LoadPesFile, FreeDesignEntry, nullptr},    // 2: PES
     {LoadPecFile, FreeDesignEntry, nullptr},    // 3: PEC
-    StitchRowPending,                           // 4: HUS
-    StitchRowPending,                           // 5: PCS
-    StitchRowPending,                           // 6: PCD
-    StitchRowPending,                           // 7: PCQ
+    {LoadHusFile, FreeDesignEntry, nullptr},    // 4: HUS
+    {LoadPcsFile, FreeDesignEntry, nullptr},    // 5: PCS
+    {LoadPcdFile, FreeDesignEntry, nullptr},    // 6: PCD
+    {LoadPcqFile, FreeDesignEntry, nullptr},    // 7: PCQ
     {LoadDstFile, FreeDesignEntry, nullptr},    // 8: DST
     {LoadExpFile, FreeDesignEntry, nullptr},    // 9: EXP
     BitmapRowPending,                           // 10: PEL
     BitmapRowPending,                           // 11: BMP
-    StitchRowPending,                           // 12: SEW
-    StitchRowPending,                           // 13: CSD
+    {LoadSewFile, FreeDesignEntry, nullptr},    // 12: SEW
+    {LoadCsdFile, FreeDesignEntry, nullptr},    // 13: CSD
     {LoadTextFile, FreeByteSourceObject, nullptr}, // 14: TXT
-    StitchRowPending,                           // 15: XXX
+    {LoadXxxFile, FreeDesignEntry, nullptr},    // 15: XXX
     {LoadUnsupportedType, nullptr, nullptr},    // 16: ART
 };
 

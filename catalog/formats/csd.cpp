@@ -1,0 +1,459 @@
+#include "csd.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "design/byte_cursor.h"
+#include "design/threads.h"
+
+namespace {
+
+const int32_t CsdCapacity = 1000;
+
+// Header (after unscrambling): byte 1 version 1 or 2, 16-bit stitch data offset 72 at 2, 32-bit
+// record count at 4, 16 palette colours (red, green, blue) at 8, 0x7F 0x7F at 56, the palette
+// slot of each colour block in sewing order at 58.
+const size_t VersionOffset = 1;
+const size_t PaletteOffset = 8;
+const int32_t PaletteSlots = 16;
+const size_t SequenceOffset = 58;
+const int32_t SequenceLength = 14;
+const size_t HeaderSize = 72;
+const size_t RecordSize = 3;
+
+// Stitch record (b0, b1, b2): b1 the y distance, b2 the x distance, both 0-127.
+const uint8_t NegativeXBit = 0x20;
+const uint8_t DownYBit = 0x40; // y grows downwards, as in a Design
+const uint8_t JumpBit = 0x10;
+const uint8_t LowBits = 0x0F;        // any of them set: a stitch of (0, 0), like the writer's first 0x8A
+const uint8_t ColourChangeB0 = 0x85; // b1 = 1-based sequence position
+const uint8_t EndB0 = 0x87;
+const uint8_t DistanceLimit = 0x80; // a distance at or above this reads as a stitch of (0, 0)
+
+// Designs read from CSD start in the middle of the 100 x 100 mm hoop.
+const int32_t Origin = 500;
+const DesignRect CsdHoop = {0, 0, 1000, 1000};
+const int32_t CoordinateLimit = 32000; // records hold 16-bit coordinates
+
+// Scrambling: two byte tables filled from the seed by the linear congruential generator
+// state = state * 1103515245 + 12345 (mod 2^32), each entry bits 16-23 of the next state.
+const int32_t ShortTableSize = 479;
+const int32_t LongTableSize = 501;
+const uint8_t OldLayoutSeed = 12;
+// Current layout: a field's bytes take index (Position(offset mod 256) ^ PositionKey) plus 256
+// times (field start / 256).
+const uint8_t PositionKey = 0xA5;
+uint8_t Position(size_t offset) {
+    return uint8_t((offset & 0xFF) * 167 + 91);
+}
+// Current-layout trailer: the last 83 bytes are an end record, two zero bytes and 20 32-bit
+// words, the first the offset of the image block (0x87 0x00 0x00, 16-bit length L, L bytes).
+const size_t TrailerSize = 83;
+const size_t TrailerWords = 20;
+const size_t ImageHeaderSize = 5;
+
+struct ScrambleTables {
+    uint8_t shortTable[ShortTableSize];
+    uint8_t longTable[LongTableSize];
+};
+
+void FillTables(uint32_t seed, ScrambleTables* tables) {
+    uint32_t state = seed;
+    for (int32_t i = 0; i < ShortTableSize; ++i) {
+        state = state * 1103515245u + 12345u;
+        tables->shortTable[i] = uint8_t(state >> 16);
+    }
+    for (int32_t i = 0; i < LongTableSize; ++i) {
+        state = state * 1103515245u + 12345u;
+        tables->longTable[i] = uint8_t(state >> 16);
+    }
+}
+
+uint8_t Unscrambled(uint8_t byte, size_t index, const ScrambleTables& t) {
+    return uint8_t((byte ^ t.longTable[index % LongTableSize]) - t.shortTable[index % ShortTableSize]);
+}
+
+uint8_t Scrambled(uint8_t byte, size_t index, const ScrambleTables& t) {
+    return uint8_t((byte + t.shortTable[index % ShortTableSize]) ^ t.longTable[index % LongTableSize]);
+}
+
+bool IsEndRecord(const uint8_t* record) {
+    return record[0] == EndB0 && record[1] < DistanceLimit && record[2] < DistanceLimit;
+}
+
+// Walks the fields of a current-layout file in order, unscrambling or scrambling each. Sizes of
+// later fields are read from the plain bytes: after a field is unscrambled, before it is scrambled.
+class FieldCoder {
+  public:
+    FieldCoder(uint8_t* bytes, size_t size, bool unscramble, const ScrambleTables& tables)
+        : bytes_(bytes), size_(size), unscramble_(unscramble), tables_(tables) {}
+
+    size_t Index(size_t offset, size_t fieldStart) const {
+        return size_t(Position(offset) ^ PositionKey) + 256 * (fieldStart / 256);
+    }
+
+    uint8_t PlainAt(size_t offset, size_t fieldStart) const {
+        return unscramble_ ? Unscrambled(bytes_[offset], Index(offset, fieldStart), tables_) : bytes_[offset];
+    }
+
+    // Codes the bytes of the field that lie inside the file.
+    void Field(size_t start, size_t length) {
+        for (size_t offset = start; offset < start + length && offset < size_; ++offset) {
+            uint8_t& byte = bytes_[offset];
+            byte = unscramble_ ? Unscrambled(byte, Index(offset, start), tables_)
+                               : Scrambled(byte, Index(offset, start), tables_);
+        }
+    }
+
+    // Codes a field of 2 or 4 bytes inside the file and answers its plain little-endian value.
+    uint32_t NumberField(size_t start, size_t length) {
+        if (!unscramble_) {
+            uint32_t value = Number(start, length);
+            Field(start, length);
+            return value;
+        }
+        Field(start, length);
+        return Number(start, length);
+    }
+
+    // Codes a stitch record inside the file; true when it is the end record.
+    bool RecordField(size_t start) {
+        bool end = !unscramble_ && IsEndRecord(bytes_ + start);
+        Field(start, RecordSize);
+        return end || (unscramble_ && IsEndRecord(bytes_ + start));
+    }
+
+    void Run() {
+        Field(1, 1);
+        Field(2, 2);
+        Field(4, 4);
+        for (int32_t slot = 0; slot < PaletteSlots; ++slot)
+            Field(PaletteOffset + RecordSize * size_t(slot), RecordSize);
+        Field(56, 1);
+        Field(57, 1);
+        for (int32_t i = 0; i < SequenceLength; ++i)
+            Field(SequenceOffset + size_t(i), 1);
+        size_t recordsEnd = 0;
+        for (size_t at = HeaderSize; at + RecordSize <= size_; at += RecordSize) {
+            if (RecordField(at)) {
+                recordsEnd = at + RecordSize;
+                break;
+            }
+        }
+        // A file without an end record, or too short for a trailer after it, has none.
+        if (recordsEnd == 0 || size_ < recordsEnd + TrailerSize) return;
+        size_t trailer = size_ - TrailerSize;
+        if (PlainAt(trailer, trailer) != EndB0) return;
+        Field(trailer, 1);
+        Field(trailer + 1, 2);
+        size_t imageBlock = 0;
+        for (size_t word = 0; word < TrailerWords; ++word) {
+            uint32_t value = NumberField(trailer + 3 + 4 * word, 4);
+            if (word == 0) imageBlock = value;
+        }
+        // The image block must lie between the records and the trailer; else it stays as it is.
+        if (imageBlock < recordsEnd || imageBlock > trailer || trailer - imageBlock < ImageHeaderSize) return;
+        Field(imageBlock, 1);
+        Field(imageBlock + 1, 2);
+        size_t imageLength = NumberField(imageBlock + 3, 2);
+        if (imageLength >= 3 && imageLength <= trailer - imageBlock - ImageHeaderSize)
+            Field(imageBlock + ImageHeaderSize, imageLength);
+    }
+
+  private:
+    uint32_t Number(size_t start, size_t length) const {
+        uint32_t value = 0;
+        for (size_t i = length; i-- > 0;)
+            value = value << 8 | bytes_[start + i];
+        return value;
+    }
+
+    uint8_t* bytes_;
+    size_t size_;
+    bool unscramble_;
+    const ScrambleTables& tables_;
+};
+
+void CodeFile(uint8_t* bytes, size_t size, bool unscramble) {
+    if (size == 0) return;
+    ScrambleTables tables;
+    if (bytes[0] == CsdOldLayoutMark) {
+        // Old layout: every byte after the mark, indexed by its file offset.
+        FillTables(OldLayoutSeed, &tables);
+        for (size_t offset = 1; offset < size; ++offset)
+            bytes[offset] = unscramble ? Unscrambled(bytes[offset], offset, tables)
+                                       : Scrambled(bytes[offset], offset, tables);
+        return;
+    }
+    FillTables(bytes[0], &tables);
+    FieldCoder(bytes, size, unscramble, tables).Run();
+}
+
+bool InRange(int32_t x, int32_t y) {
+    return x >= -CoordinateLimit && x <= CoordinateLimit && y >= -CoordinateLimit && y <= CoordinateLimit;
+}
+
+int32_t DecodeRecords(ByteCursor& file, Design* design) {
+    int32_t palette[PaletteSlots];
+    for (int32_t slot = 0; slot < PaletteSlots; ++slot) {
+        size_t at = PaletteOffset + RecordSize * size_t(slot);
+        ThreadRgb24 rgb = {file.At(at), file.At(at + 1), file.At(at + 2)};
+        palette[slot] = CsdColourIndex(rgb, slot, -1);
+    }
+    uint8_t sequence[SequenceLength];
+    for (int32_t i = 0; i < SequenceLength; ++i)
+        sequence[i] = file.At(SequenceOffset + size_t(i));
+    if (file.Failed()) return ResultErrorReadingFile;
+
+    // The first block's slot out of range counts as slot 1, later ones as slot 0.
+    if (!AppendColourChange(design, palette[sequence[0] < PaletteSlots ? sequence[0] : 1]))
+        return ResultNoMemory;
+    if (!AppendRecord(design, Origin, Origin, Move)) return ResultNoMemory;
+    DesignRect extents = {Origin, Origin, Origin, Origin};
+    int32_t x = Origin, y = Origin;
+    int32_t position = 0;
+    for (size_t at = HeaderSize;; at += RecordSize) {
+        uint8_t b0 = file.At(at), b1 = file.At(at + 1), b2 = file.At(at + 2);
+        if (file.Failed()) return ResultErrorReadingFile;
+        bool plainStep = b1 < DistanceLimit && b2 < DistanceLimit;
+        if (plainStep && b0 == EndB0) break;
+        if (plainStep && b0 == ColourChangeB0) {
+            // Ignored when another colour change or the end record (odd b0) follows.
+            uint8_t next = file.At(at + RecordSize);
+            if (file.Failed()) return ResultErrorReadingFile;
+            if (next & 1) continue;
+            int32_t wanted = int32_t(b1) - 1;
+            position = wanted >= 0 && wanted < SequenceLength ? wanted : (position + 1) % SequenceLength;
+            uint8_t slot = sequence[position] < PaletteSlots ? sequence[position] : 0;
+            if (!AppendColourChange(design, palette[slot])) return ResultNoMemory;
+            continue;
+        }
+        uint8_t flag = Stitch;
+        if (plainStep && (b0 & LowBits) == 0) {
+            x += (b0 & NegativeXBit) ? -int32_t(b2) : int32_t(b2);
+            y += (b0 & DownYBit) ? int32_t(b1) : -int32_t(b1);
+            if (b0 & JumpBit) flag = Jump;
+            if (!InRange(x, y)) return ResultErrorReadingFile;
+        }
+        if (!AppendRecord(design, x, y, flag)) return ResultNoMemory;
+        design->stitchCount++;
+        if (x < extents.left) extents.left = x;
+        if (x > extents.right) extents.right = x;
+        if (y < extents.top) extents.top = y;
+        if (y > extents.bottom) extents.bottom = y;
+    }
+    DesignInfo& info = design->info;
+    info.stitchCount = design->stitchCount;
+    design->extents = extents;
+    info.extents = extents;
+    info.width = extents.right - extents.left;
+    info.height = extents.bottom - extents.top;
+    design->startPoint = DesignPoint{Origin, Origin};
+    info.startPoint = design->startPoint;
+    design->hoop = CsdHoop;
+    ComputeHoopOffsets(design);
+    return ResultOk;
+}
+
+// Writer defaults: the palette (red, green, blue per slot) and the slot of each colour block.
+const uint8_t DefaultPalette[PaletteSlots][3] = {
+    {144, 192, 239}, {0, 0, 255},    {255, 127, 175}, {255, 160, 0},  {0, 255, 0}, {191, 0, 224},
+    {255, 191, 175}, {175, 111, 79}, {0, 144, 0},     {63, 63, 63},   {255, 0, 0}, {255, 255, 0},
+    {0, 0, 0},       {0, 0, 160},    {160, 160, 160}, {255, 255, 255}};
+const uint8_t DefaultSequence[SequenceLength] = {4, 1, 10, 11, 6, 9, 5, 8, 1, 2, 3, 7, 14, 13};
+const uint8_t CsdVersion = 2;
+const uint8_t FirstRecordB0 = 0x8A;
+const uint8_t StepB0 = 0x80;
+const uint8_t HeaderFiller = 0x7F; // bytes 56 and 57
+const int32_t LongestDistance = 127;
+const int32_t MatchTolerance = 5; // percent
+
+struct CsdPalette {
+    ThreadRgb24 colours[PaletteSlots];
+    int32_t threads[PaletteSlots]; // PEC thread recorded for a slot, -1 none
+};
+
+// Nearest slot to `rgb` other than `skip` (-1 none) among the first `count` entries of `slots`
+// (palette slots) by squared distance; the first of equals wins and an exact match stops.
+int32_t NearestSlot(const CsdPalette& palette, ThreadRgb24 rgb, int32_t skip, const int32_t* slots,
+                    int32_t count) {
+    int32_t best = -1, bestDistance = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (slots[i] == skip) continue;
+        int32_t distance = ColourDistance(palette.colours[slots[i]], rgb);
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+            if (distance == 0) break;
+        }
+    }
+    return best < 0 ? 0 : best;
+}
+
+// The palette slot for colour block k (< 14), taking a free slot for a colour the palette lacks
+// unless `standardColours`.
+int32_t ChooseSlot(const Design* design, int32_t k, int32_t previousSlot, bool standardColours,
+                   CsdPalette* palette) {
+    static const int32_t AllSlots[PaletteSlots] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    ThreadRgb24 rgb = DesignColourRgb(design, k);
+    int32_t slot = NearestSlot(*palette, rgb, previousSlot, AllSlots, PaletteSlots);
+    if (standardColours) return slot;
+    if (WithinTolerance(palette->colours[slot], rgb, MatchTolerance)) {
+        if (palette->threads[slot] < 0)
+            palette->threads[slot] = MatchThread(design, k, -1, FileTypePec, PecMatchTable, PecMatchRows);
+        return slot;
+    }
+    int32_t previousThread = previousSlot >= 0 ? palette->threads[previousSlot] : -1;
+    int32_t thread = MatchThread(design, k, previousThread, FileTypePec, PecMatchTable, PecMatchRows);
+    for (int32_t free = 0; free < PaletteSlots; ++free) {
+        if (palette->threads[free] >= 0) continue;
+        palette->colours[free] = ThreadRgb(thread);
+        palette->threads[free] = thread;
+        return free;
+    }
+    return slot;
+}
+
+// A move by (dx, dy), dy counted upwards: records of 127 on each axis still 128 or more away,
+// then the rest, all with the same b0.
+void PutStep(OutputBuffer* out, int32_t dx, int32_t dy, bool jump) {
+    uint8_t b0 = StepB0 | (jump ? JumpBit : 0);
+    if (dx < 0) b0 |= NegativeXBit, dx = -dx;
+    if (dy < 0) b0 |= DownYBit, dy = -dy;
+    while (dx > LongestDistance || dy > LongestDistance) {
+        int32_t stepX = dx > LongestDistance ? LongestDistance : 0;
+        int32_t stepY = dy > LongestDistance ? LongestDistance : 0;
+        out->Put8(b0);
+        out->Put8(uint32_t(stepY));
+        out->Put8(uint32_t(stepX));
+        dx -= stepX;
+        dy -= stepY;
+    }
+    out->Put8(b0);
+    out->Put8(uint32_t(dy));
+    out->Put8(uint32_t(dx));
+}
+
+} // namespace
+
+void UnscrambleCsdBytes(uint8_t* bytes, size_t size) {
+    CodeFile(bytes, size, true);
+}
+
+void ScrambleCsdBytes(uint8_t* bytes, size_t size) {
+    CodeFile(bytes, size, false);
+}
+
+Design* ReadCsdDesign(const uint8_t* start, const uint8_t* end, int32_t* result) {
+    *result = ResultOk;
+    size_t size = end > start ? size_t(end - start) : 0;
+    if (size == 0) {
+        *result = ResultErrorReadingFile;
+        return nullptr;
+    }
+    if (start[0] != CsdOldLayoutMark && size < HeaderSize) {
+        *result = ResultCorruptedFile;
+        return nullptr;
+    }
+    Design* design = CreateDesign(FileTypeCsd, CsdCapacity);
+    if (design == nullptr) {
+        *result = ResultNoMemory;
+        return nullptr;
+    }
+    // The unscrambled copy is as large as the file itself.
+    uint8_t* plain = static_cast<uint8_t*>(malloc(size));
+    if (plain == nullptr) {
+        FreeDesign(design);
+        *result = ResultNoMemory;
+        return nullptr;
+    }
+    memcpy(plain, start, size);
+    UnscrambleCsdBytes(plain, size);
+    ByteCursor file(plain, plain + size);
+    uint8_t version = file.At(VersionOffset);
+    if (file.Failed())
+        *result = ResultErrorReadingFile;
+    else if (version != 1 && version != 2)
+        *result = ResultCorruptedFile;
+    else
+        *result = DecodeRecords(file, design);
+    free(plain);
+    if (*result != ResultOk) {
+        FreeDesign(design);
+        return nullptr;
+    }
+    return design;
+}
+
+void* LoadCsdFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
+    return LoadWithReader(FileTypeCsd, ReadCsdDesign, path, name, result, resource);
+}
+
+int32_t EncodeCsdStitches(const Design* design, OutputBuffer* out, bool standardColours) {
+    CsdPalette palette;
+    for (int32_t slot = 0; slot < PaletteSlots; ++slot) {
+        palette.colours[slot] =
+            ThreadRgb24{DefaultPalette[slot][0], DefaultPalette[slot][1], DefaultPalette[slot][2]};
+        palette.threads[slot] = -1;
+    }
+    uint8_t sequence[SequenceLength];
+    memcpy(sequence, DefaultSequence, sizeof sequence);
+    out->Seek(VersionOffset);
+    out->Put8(CsdVersion);
+    out->Put16(uint32_t(HeaderSize));
+    out->Seek(56);
+    out->Put8(HeaderFiller);
+    out->Put8(HeaderFiller);
+
+    out->Seek(HeaderSize);
+    out->Put8(FirstRecordB0);
+    out->Put16(0);
+    const DesignRect& extents = design->extents;
+    int32_t centreX = (extents.left + extents.right) / 2, centreY = (extents.top + extents.bottom) / 2;
+    int32_t previousX = centreX, previousY = centreY;
+    int32_t changes = 0, position = 0, previousSlot = -1;
+    for (int32_t i = 0; i < design->recordCount; ++i) {
+        const StitchRecord& record = design->records[i];
+        if (record.flag == ColourChange) {
+            int32_t k = changes++;
+            if (k < SequenceLength) {
+                previousSlot = ChooseSlot(design, k, previousSlot, standardColours, &palette);
+                sequence[k] = uint8_t(previousSlot);
+                position = k;
+            } else {
+                // Past the sequence: the nearest colour among its positions, not the previous one.
+                int32_t slots[SequenceLength];
+                for (int32_t p = 0; p < SequenceLength; ++p)
+                    slots[p] = p == position ? -1 : sequence[p];
+                position = NearestSlot(palette, DesignColourRgb(design, k), -1, slots, SequenceLength);
+            }
+            if (k > 0) {
+                out->Put8(ColourChangeB0);
+                out->Put8(uint32_t(position + 1));
+                out->Put8(0);
+            }
+            continue;
+        }
+        if (record.flag > ColourChange) continue;
+        PutStep(out, record.x - previousX, previousY - record.y, record.flag != Stitch);
+        previousX = record.x;
+        previousY = record.y;
+    }
+    // The file ends at its start point.
+    PutStep(out, centreX - previousX, previousY - centreY, true);
+    out->Put8(EndB0);
+    out->Put16(0);
+    size_t length = out->Tell();
+    out->Seek(4);
+    out->Put32(uint32_t((length - HeaderSize) / RecordSize));
+    out->Seek(PaletteOffset);
+    for (int32_t slot = 0; slot < PaletteSlots; ++slot) {
+        out->Put8(palette.colours[slot].red);
+        out->Put8(palette.colours[slot].green);
+        out->Put8(palette.colours[slot].blue);
+    }
+    out->Seek(SequenceOffset);
+    out->PutBytes(sequence, sizeof sequence);
+    out->Seek(length);
+    return ResultOk;
+}

@@ -1,0 +1,589 @@
+#include "hus_coder.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// The coder's parameters at level 0, the only level HUS files use.
+enum : int32_t {
+    DictionarySize = 1024, // 2^(10 + level); distances are taken modulo this
+    DictionaryMask = DictionarySize - 1,
+    LiteralSymbols = 511, // 0-255 bytes, 256-509 match lengths 3-256, 510 end of data
+    EndSymbol = 510,
+    LengthBias = 253, // match length = symbol - 253
+    ShortestMatch = 3,
+    LongestMatch = 256,
+    LongestBack = DictionarySize - 1, // source = position - distance - 1, distance 0..1022
+    CodeLengthSymbols = 19,
+    DistanceSymbols = 15,
+    ListCountBits = 5,      // count width of the code-length and distance lists
+    LiteralCountBits = 9,   // count width of the literal/length list
+    CodeLengthSpecial = 3,  // after the third code-length entry: 2 bits of further zero lengths
+    BlockLengthBits = 16,
+    LongestCode = 16,
+    FailedReadLimit = 5, // the fifth read past the end of the input stops decoding
+    BlockTokens = 16384, // symbols per block the encoder writes (the field allows 65535)
+    HashSize = 4096,
+    ChainLimit = 96,
+};
+
+// A canonical Huffman code: lengths give codes, shorter first, by symbol within one length.
+struct DecodeTable {
+    int32_t single; // >= 0: every code stands for this symbol and consumes no bits
+    uint32_t count[LongestCode + 1];
+    uint32_t first[LongestCode + 1]; // first code of each length
+    uint32_t index[LongestCode + 1]; // where that length's symbols start in `symbols`
+    uint16_t symbols[LiteralSymbols];
+};
+
+// Reads bits most significant first. Like the classic decoder it keeps 16 bits ahead of what was
+// consumed; each byte it fetches beyond the input counts as one failed read.
+struct BitReader {
+    const uint8_t* data;
+    size_t available;
+    size_t consumed; // bits
+    int32_t failedReads;
+
+    uint32_t ByteAt(size_t position) const { return position < available ? data[position] : 0; }
+
+    // The next 16 bits, zeros past the input.
+    uint32_t Peek16() const {
+        size_t byte = consumed >> 3;
+        uint32_t window = ByteAt(byte) << 16 | ByteAt(byte + 1) << 8 | ByteAt(byte + 2);
+        return (window >> (8 - (consumed & 7))) & 0xFFFF;
+    }
+
+    void Consume(int32_t count) {
+        consumed += size_t(count);
+        size_t fetched = (consumed + 16 + 7) >> 3;
+        if (fetched > available) {
+            size_t failed = fetched - available;
+            failedReads = failed > size_t(FailedReadLimit) ? FailedReadLimit : int32_t(failed);
+        }
+    }
+
+    uint32_t Get(int32_t count) {
+        if (count == 0) return 0;
+        uint32_t value = Peek16() >> (16 - count);
+        Consume(count);
+        return value;
+    }
+
+    bool Stopped() const { return failedReads >= FailedReadLimit; }
+};
+
+// Builds the decoding table of `lengths` (0 = unused). False when they do not fill the code space
+// exactly or a length exceeds 16 bits.
+bool BuildDecodeTable(const uint8_t* lengths, int32_t n, DecodeTable* table) {
+    memset(table->count, 0, sizeof table->count);
+    table->single = -1;
+    for (int32_t s = 0; s < n; ++s) {
+        if (lengths[s] > LongestCode) return false;
+        table->count[lengths[s]]++;
+    }
+    uint32_t space = 0;
+    for (int32_t length = 1; length <= LongestCode; ++length)
+        space += table->count[length] << (LongestCode - length);
+    if (space != 1u << LongestCode) return false;
+    uint32_t code = 0, index = 0;
+    for (int32_t length = 1; length <= LongestCode; ++length) {
+        table->first[length] = code;
+        table->index[length] = index;
+        code = (code + table->count[length]) << 1;
+        index += table->count[length];
+    }
+    uint32_t next[LongestCode + 1];
+    memcpy(next, table->index, sizeof next);
+    for (int32_t length = 1; length <= LongestCode; ++length)
+        for (int32_t s = 0; s < n; ++s)
+            if (lengths[s] == length) table->symbols[next[length]++] = uint16_t(s);
+    return true;
+}
+
+int32_t DecodeSymbol(BitReader* in, const DecodeTable* table) {
+    if (table->single >= 0) return table->single;
+    uint32_t peek = in->Peek16();
+    for (int32_t length = 1; length <= LongestCode; ++length) {
+        uint32_t code = peek >> (LongestCode - length);
+        if (code >= table->first[length] && code - table->first[length] < table->count[length]) {
+            in->Consume(length);
+            return table->symbols[table->index[length] + code - table->first[length]];
+        }
+    }
+    return -1; // unreachable for a complete code
+}
+
+// The code-length and distance lists: a count, then each length in 3 bits, 7 and up continued
+// by one 1 bit per further unit and a closing 0. A count of 0 names the code's single symbol.
+bool ReadShortList(BitReader* in, int32_t n, int32_t special, DecodeTable* table) {
+    int32_t count = int32_t(in->Get(ListCountBits));
+    if (count == 0) {
+        int32_t symbol = int32_t(in->Get(ListCountBits));
+        if (symbol >= n) return false;
+        table->single = symbol;
+        return true;
+    }
+    if (count > n) return false;
+    uint8_t lengths[CodeLengthSymbols] = {};
+    int32_t i = 0;
+    while (i < count) {
+        uint32_t peek = in->Peek16();
+        int32_t length = int32_t(peek >> 13);
+        if (length == 7)
+            for (uint32_t mask = 1u << 12; (peek & mask) != 0; mask >>= 1)
+                length++;
+        in->Consume(length < 7 ? 3 : length - 3);
+        if (length > LongestCode) return false;
+        lengths[i++] = uint8_t(length);
+        if (i == special)
+            for (int32_t zeros = int32_t(in->Get(2)); zeros > 0 && i < n; --zeros)
+                lengths[i++] = 0;
+    }
+    return BuildDecodeTable(lengths, n, table);
+}
+
+// The literal/length list: a 9-bit count, then code-length symbols: 0 one zero length, 1 three
+// plus 4 bits of zeros, 2 twenty plus 9 bits of zeros, t >= 3 the length t - 2.
+bool ReadLiteralList(BitReader* in, const DecodeTable* lengthCode, DecodeTable* table) {
+    int32_t count = int32_t(in->Get(LiteralCountBits));
+    if (count == 0) {
+        int32_t symbol = int32_t(in->Get(LiteralCountBits));
+        if (symbol >= LiteralSymbols) return false;
+        table->single = symbol;
+        return true;
+    }
+    uint8_t lengths[LiteralSymbols] = {};
+    int32_t i = 0;
+    while (i < count) {
+        int32_t t = DecodeSymbol(in, lengthCode);
+        if (t < 0) return false;
+        if (t >= 3) {
+            lengths[i++] = uint8_t(t - 2);
+            continue;
+        }
+        int32_t zeros = t == 0 ? 1 : t == 1 ? 3 + int32_t(in->Get(4)) : 20 + int32_t(in->Get(9));
+        if (zeros > LiteralSymbols - i) return false;
+        i += zeros; // already zero
+    }
+    return BuildDecodeTable(lengths, LiteralSymbols, table);
+}
+
+struct DecoderState {
+    uint8_t dictionary[DictionarySize];
+    DecodeTable lengthCode, literalCode, distanceCode;
+};
+
+} // namespace
+
+bool HusExpand(const uint8_t* file, size_t fileLength, size_t offset, uint8_t* output, size_t capacity,
+               size_t* produced, bool* complete) {
+    *produced = 0;
+    if (complete != nullptr) *complete = false;
+    DecoderState* state = static_cast<DecoderState*>(calloc(1, sizeof(DecoderState)));
+    if (state == nullptr) return false;
+    BitReader in = {file + (offset < fileLength ? offset : fileLength), offset < fileLength ? fileLength - offset : 0,
+                    0, 0};
+    in.Consume(0); // the first 16 bits are fetched at the start
+    size_t written = 0;
+    uint32_t position = 0; // in the dictionary
+    uint32_t blockLeft = 0;
+    bool full = false;
+    while (!full) {
+        if (blockLeft == 0) {
+            blockLeft = in.Get(BlockLengthBits);
+            if (!ReadShortList(&in, CodeLengthSymbols, CodeLengthSpecial, &state->lengthCode) ||
+                !ReadLiteralList(&in, &state->lengthCode, &state->literalCode) ||
+                !ReadShortList(&in, DistanceSymbols, -1, &state->distanceCode) || in.Stopped())
+                break;
+            continue; // a block of length 0 is followed by the next header at once
+        }
+        blockLeft--;
+        int32_t symbol = DecodeSymbol(&in, &state->literalCode);
+        if (symbol < 0 || in.Stopped()) break;
+        if (symbol == EndSymbol) {
+            if (complete != nullptr) *complete = true;
+            break;
+        }
+        if (symbol < 256) {
+            if (written >= capacity) break;
+            state->dictionary[position] = uint8_t(symbol);
+            position = (position + 1) & DictionaryMask;
+            output[written++] = uint8_t(symbol);
+            continue;
+        }
+        int32_t length = symbol - LengthBias;
+        int32_t slot = DecodeSymbol(&in, &state->distanceCode);
+        uint32_t distance = slot <= 0 ? 0 : (1u << (slot - 1)) + in.Get(slot - 1);
+        if (slot < 0 || in.Stopped()) break;
+        uint32_t source = (position - distance - 1) & DictionaryMask;
+        for (int32_t k = 0; k < length; ++k) {
+            if (written >= capacity) {
+                full = true;
+                break;
+            }
+            uint8_t byte = state->dictionary[source];
+            source = (source + 1) & DictionaryMask;
+            state->dictionary[position] = byte;
+            position = (position + 1) & DictionaryMask;
+            output[written++] = byte;
+        }
+    }
+    free(state);
+    *produced = written;
+    return true;
+}
+
+namespace {
+
+struct Token {
+    uint16_t symbol;
+    uint16_t distance; // for a match symbol
+};
+
+struct BitWriter {
+    uint8_t* output;
+    size_t capacity;
+    size_t position;
+    uint32_t pending;
+    int32_t pendingBits;
+    bool overflow;
+
+    void Put(uint32_t value, int32_t count) {
+        if (count == 0) return;
+        pending = pending << count | (value & ((1u << count) - 1));
+        pendingBits += count;
+        while (pendingBits >= 8) {
+            pendingBits -= 8;
+            Emit(uint8_t(pending >> pendingBits));
+        }
+        pending &= (1u << pendingBits) - 1;
+    }
+    void Emit(uint8_t byte) {
+        if (position >= capacity) {
+            overflow = true;
+            return;
+        }
+        output[position++] = byte;
+    }
+    void Flush() {
+        if (pendingBits > 0) Emit(uint8_t(pending << (8 - pendingBits)));
+        pendingBits = 0;
+        pending = 0;
+    }
+};
+
+// Huffman code lengths of at most 16 bits for the used symbols (at least two); flattens the
+// frequencies and tries again while the tree is too deep.
+void BuildCodeLengths(const uint32_t* frequencies, int32_t n, uint8_t* lengths) {
+    uint32_t weight[2 * LiteralSymbols];
+    int32_t parent[2 * LiteralSymbols];
+    bool active[2 * LiteralSymbols];
+    uint32_t scaled[LiteralSymbols];
+    memcpy(scaled, frequencies, sizeof(uint32_t) * size_t(n));
+    for (;;) {
+        for (int32_t s = 0; s < n; ++s) {
+            weight[s] = scaled[s];
+            parent[s] = -1;
+            active[s] = scaled[s] != 0;
+        }
+        int32_t nodes = n;
+        for (;;) {
+            int32_t a = -1, b = -1;
+            for (int32_t i = 0; i < nodes; ++i) {
+                if (!active[i]) continue;
+                if (a < 0 || weight[i] < weight[a]) {
+                    b = a;
+                    a = i;
+                } else if (b < 0 || weight[i] < weight[b]) {
+                    b = i;
+                }
+            }
+            if (b < 0) break; // a is the root
+            weight[nodes] = weight[a] + weight[b];
+            parent[nodes] = -1;
+            active[nodes] = true;
+            parent[a] = parent[b] = nodes;
+            active[a] = active[b] = false;
+            nodes++;
+        }
+        // Parents come after their children, so depths fill from the root down.
+        int32_t depth[2 * LiteralSymbols];
+        int32_t deepest = 0;
+        for (int32_t i = nodes - 1; i >= 0; --i) {
+            depth[i] = parent[i] < 0 ? 0 : depth[parent[i]] + 1;
+            if (i < n && scaled[i] != 0 && depth[i] > deepest) deepest = depth[i];
+        }
+        if (deepest <= LongestCode) {
+            for (int32_t s = 0; s < n; ++s)
+                lengths[s] = uint8_t(scaled[s] != 0 ? depth[s] : 0);
+            return;
+        }
+        for (int32_t s = 0; s < n; ++s)
+            if (scaled[s] != 0) scaled[s] = (scaled[s] >> 1) | 1;
+    }
+}
+
+// Canonical codes of `lengths`, as the decoder assigns them.
+void MakeCodes(const uint8_t* lengths, int32_t n, uint16_t* codes) {
+    uint32_t count[LongestCode + 1] = {};
+    for (int32_t s = 0; s < n; ++s)
+        count[lengths[s]]++;
+    count[0] = 0;
+    uint32_t next[LongestCode + 1] = {};
+    uint32_t code = 0;
+    for (int32_t length = 1; length <= LongestCode; ++length) {
+        next[length] = code;
+        code = (code + count[length]) << 1;
+    }
+    for (int32_t s = 0; s < n; ++s)
+        codes[s] = lengths[s] != 0 ? uint16_t(next[lengths[s]]++) : 0;
+}
+
+// The symbols used and, when exactly one is, which.
+int32_t UsedSymbols(const uint32_t* frequencies, int32_t n, int32_t* only) {
+    int32_t used = 0;
+    *only = 0;
+    for (int32_t s = 0; s < n; ++s)
+        if (frequencies[s] != 0) {
+            used++;
+            *only = s;
+        }
+    return used;
+}
+
+int32_t ListLength(const uint8_t* lengths, int32_t n) {
+    while (n > 0 && lengths[n - 1] == 0)
+        n--;
+    return n;
+}
+
+void WriteShortList(BitWriter* out, const uint8_t* lengths, int32_t n, int32_t special) {
+    int32_t count = ListLength(lengths, n);
+    out->Put(uint32_t(count), ListCountBits);
+    int32_t i = 0;
+    while (i < count) {
+        int32_t length = lengths[i++];
+        if (length < 7) {
+            out->Put(uint32_t(length), 3);
+        } else {
+            out->Put(7, 3);
+            for (int32_t k = 7; k < length; ++k)
+                out->Put(1, 1);
+            out->Put(0, 1);
+        }
+        if (i == special) {
+            int32_t zeros = 0;
+            while (i < count && zeros < 3 && lengths[i] == 0) {
+                zeros++;
+                i++;
+            }
+            out->Put(uint32_t(zeros), 2);
+        }
+    }
+}
+
+void WriteSingle(BitWriter* out, int32_t symbol, int32_t width) {
+    out->Put(0, width);
+    out->Put(uint32_t(symbol), width);
+}
+
+// One code-length symbol of the literal/length list with its extra bits.
+struct LengthStep {
+    uint8_t t;
+    uint16_t extra;
+};
+
+// The literal/length lengths as code-length symbols; answers how many.
+int32_t LengthSteps(const uint8_t* lengths, int32_t count, LengthStep* steps) {
+    int32_t used = 0;
+    int32_t i = 0;
+    while (i < count) {
+        if (lengths[i] != 0) {
+            steps[used++] = {uint8_t(lengths[i] + 2), 0};
+            i++;
+            continue;
+        }
+        int32_t zeros = 0;
+        while (i + zeros < count && lengths[i + zeros] == 0)
+            zeros++;
+        i += zeros;
+        if (zeros == 19) {
+            steps[used++] = {0, 0};
+            zeros--;
+        }
+        if (zeros <= 2) {
+            while (zeros-- > 0)
+                steps[used++] = {0, 0};
+        } else if (zeros <= 18) {
+            steps[used++] = {1, uint16_t(zeros - 3)};
+        } else {
+            steps[used++] = {2, uint16_t(zeros - 20)};
+        }
+    }
+    return used;
+}
+
+struct EncoderTables {
+    uint32_t literalFrequencies[LiteralSymbols];
+    uint8_t literalLengths[LiteralSymbols];
+    uint16_t literalCodes[LiteralSymbols];
+    uint32_t distanceFrequencies[DistanceSymbols];
+    uint8_t distanceLengths[DistanceSymbols];
+    uint16_t distanceCodes[DistanceSymbols];
+    uint32_t stepFrequencies[CodeLengthSymbols];
+    uint8_t stepLengths[CodeLengthSymbols];
+    uint16_t stepCodes[CodeLengthSymbols];
+    LengthStep steps[LiteralSymbols];
+};
+
+// The distance symbol: 0 for distance 0, else the bit length p of the distance (p - 1 extra bits).
+int32_t DistanceSlot(uint32_t distance) {
+    int32_t slot = 0;
+    while (distance != 0) {
+        slot++;
+        distance >>= 1;
+    }
+    return slot;
+}
+
+void WriteBlock(BitWriter* out, const Token* tokens, int32_t count, EncoderTables* t) {
+    memset(t->literalFrequencies, 0, sizeof t->literalFrequencies);
+    memset(t->distanceFrequencies, 0, sizeof t->distanceFrequencies);
+    memset(t->literalLengths, 0, sizeof t->literalLengths);
+    memset(t->distanceLengths, 0, sizeof t->distanceLengths);
+    for (int32_t i = 0; i < count; ++i) {
+        t->literalFrequencies[tokens[i].symbol]++;
+        if (tokens[i].symbol > 255 && tokens[i].symbol != EndSymbol)
+            t->distanceFrequencies[DistanceSlot(tokens[i].distance)]++;
+    }
+    out->Put(uint32_t(count), BlockLengthBits);
+
+    int32_t only;
+    if (UsedSymbols(t->literalFrequencies, LiteralSymbols, &only) == 1) {
+        WriteSingle(out, 0, ListCountBits); // no code-length code is needed
+        WriteSingle(out, only, LiteralCountBits);
+    } else {
+        BuildCodeLengths(t->literalFrequencies, LiteralSymbols, t->literalLengths);
+        MakeCodes(t->literalLengths, LiteralSymbols, t->literalCodes);
+        int32_t listLength = ListLength(t->literalLengths, LiteralSymbols);
+        int32_t stepCount = LengthSteps(t->literalLengths, listLength, t->steps);
+        memset(t->stepFrequencies, 0, sizeof t->stepFrequencies);
+        memset(t->stepLengths, 0, sizeof t->stepLengths);
+        for (int32_t i = 0; i < stepCount; ++i)
+            t->stepFrequencies[t->steps[i].t]++;
+        int32_t onlyStep;
+        bool singleStep = UsedSymbols(t->stepFrequencies, CodeLengthSymbols, &onlyStep) == 1;
+        if (singleStep) {
+            WriteSingle(out, onlyStep, ListCountBits);
+        } else {
+            BuildCodeLengths(t->stepFrequencies, CodeLengthSymbols, t->stepLengths);
+            MakeCodes(t->stepLengths, CodeLengthSymbols, t->stepCodes);
+            WriteShortList(out, t->stepLengths, CodeLengthSymbols, CodeLengthSpecial);
+        }
+        out->Put(uint32_t(listLength), LiteralCountBits);
+        for (int32_t i = 0; i < stepCount; ++i) {
+            const LengthStep& step = t->steps[i];
+            if (!singleStep) out->Put(t->stepCodes[step.t], t->stepLengths[step.t]);
+            if (step.t == 1) out->Put(step.extra, 4);
+            if (step.t == 2) out->Put(step.extra, 9);
+        }
+    }
+
+    bool singleDistance = UsedSymbols(t->distanceFrequencies, DistanceSymbols, &only) <= 1;
+    if (singleDistance) {
+        WriteSingle(out, only, ListCountBits);
+    } else {
+        BuildCodeLengths(t->distanceFrequencies, DistanceSymbols, t->distanceLengths);
+        MakeCodes(t->distanceLengths, DistanceSymbols, t->distanceCodes);
+        WriteShortList(out, t->distanceLengths, DistanceSymbols, -1);
+    }
+
+    for (int32_t i = 0; i < count; ++i) {
+        uint16_t symbol = tokens[i].symbol;
+        out->Put(t->literalCodes[symbol], t->literalLengths[symbol]); // nothing for a single symbol
+        if (symbol <= 255 || symbol == EndSymbol) continue;
+        uint32_t distance = tokens[i].distance;
+        int32_t slot = DistanceSlot(distance);
+        if (!singleDistance) out->Put(t->distanceCodes[slot], t->distanceLengths[slot]);
+        if (slot > 1) out->Put(distance - (1u << (slot - 1)), slot - 1);
+    }
+}
+
+uint32_t Hash3(const uint8_t* p) { return ((uint32_t(p[0]) << 8) ^ (uint32_t(p[1]) << 4) ^ p[2]) & (HashSize - 1); }
+
+// Splits the input into literals and matches (greedy, over hash chains of 3-byte prefixes).
+// Answers the token count, the end token included.
+size_t ParseTokens(const uint8_t* input, size_t length, int32_t* head, int32_t* previous, Token* tokens) {
+    for (int32_t i = 0; i < HashSize; ++i)
+        head[i] = -1;
+    size_t count = 0;
+    size_t position = 0;
+    auto insert = [&](size_t at) {
+        if (at + ShortestMatch > length) return;
+        uint32_t hash = Hash3(input + at);
+        previous[at] = head[hash];
+        head[hash] = int32_t(at);
+    };
+    while (position < length) {
+        size_t bestLength = 0, bestSource = 0;
+        if (position + ShortestMatch <= length) {
+            size_t limit = length - position < size_t(LongestMatch) ? length - position : size_t(LongestMatch);
+            int32_t candidate = head[Hash3(input + position)];
+            for (int32_t tries = 0; candidate >= 0 && tries < ChainLimit; ++tries) {
+                size_t source = size_t(candidate);
+                if (position - source > size_t(LongestBack)) break;
+                size_t matched = 0;
+                while (matched < limit && input[source + matched] == input[position + matched])
+                    matched++;
+                if (matched > bestLength) {
+                    bestLength = matched;
+                    bestSource = source;
+                    if (matched == limit) break;
+                }
+                candidate = previous[source];
+            }
+        }
+        if (bestLength >= size_t(ShortestMatch)) {
+            tokens[count++] = {uint16_t(bestLength + LengthBias), uint16_t(position - bestSource - 1)};
+            for (size_t k = 0; k < bestLength; ++k)
+                insert(position + k);
+            position += bestLength;
+        } else {
+            tokens[count++] = {input[position], 0};
+            insert(position);
+            position++;
+        }
+    }
+    tokens[count++] = {EndSymbol, 0};
+    return count;
+}
+
+} // namespace
+
+bool HusCompress(const uint8_t* input, size_t length, uint8_t* output, size_t capacity,
+                 size_t* compressedLength) {
+    *compressedLength = 0;
+    if (length >= size_t(0x7FFFFFFF) / sizeof(Token)) return false;
+    Token* tokens = static_cast<Token*>(malloc((length + 1) * sizeof(Token)));
+    int32_t* previous = static_cast<int32_t*>(malloc((length + 1) * sizeof(int32_t)));
+    int32_t* head = static_cast<int32_t*>(malloc(HashSize * sizeof(int32_t)));
+    EncoderTables* tables = static_cast<EncoderTables*>(malloc(sizeof(EncoderTables)));
+    bool done = false;
+    if (tokens != nullptr && previous != nullptr && head != nullptr && tables != nullptr) {
+        size_t count = ParseTokens(input, length, head, previous, tokens);
+        BitWriter out = {output, capacity, 0, 0, 0, false};
+        for (size_t first = 0; first < count && !out.overflow; first += BlockTokens) {
+            size_t blockCount = count - first < size_t(BlockTokens) ? count - first : size_t(BlockTokens);
+            WriteBlock(&out, tokens + first, int32_t(blockCount), tables);
+        }
+        out.Flush();
+        done = !out.overflow;
+        if (done) *compressedLength = out.position;
+    }
+    free(tokens);
+    free(previous);
+    free(head);
+    free(tables);
+    return done;
+}

@@ -1,0 +1,20 @@
+// The coder of HUS stitch sections: a sliding-dictionary coder over a 1024-byte window whose
+// literals, match lengths and distances are Huffman-coded in blocks, ending with an end code.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+// Decodes the compressed section that starts at `offset` of the file's `fileLength` bytes into
+// `output` (room for `capacity` bytes). Decoding stops at the end code, when the output is full,
+// at the fifth read past the file's end or at a damaged code table; the bytes decoded until then
+// stay in `output` and their number goes to `*produced`. `*complete` (may be null) tells whether
+// the end code was reached. False only when the decoder cannot be set up (memory).
+bool HusExpand(const uint8_t* file, size_t fileLength, size_t offset, uint8_t* output, size_t capacity,
+               size_t* produced, bool* complete);
+
+// Compresses `length` bytes of `input` into `output`, which has room for `capacity` bytes, ending
+// the stream with the end code. Answers false when memory is short or the stream does not fit;
+// the compressed length goes to `*compressedLength`.
+bool HusCompress(const uint8_t* input, size_t length, uint8_t* output, size_t capacity,
+                 size_t* compressedLength);

@@ -1,0 +1,38 @@
+// Pfaff PCS, PCD and PCQ files: one reader for the four layouts the first byte selects ("2",
+// "1", "0" and the text layout), and the PCS writer, which always writes the "2" layout.
+#pragma once
+
+#include <stdint.h>
+
+#include "design/design.h"
+#include "design/frame.h"
+
+// Load entries of types 5, 6 and 7.
+void* LoadPcsFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
+void* LoadPcdFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
+void* LoadPcqFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
+
+// Reads a PCS, PCD or PCQ file held in memory as `type` (5, 6 or 7). The caller owns the design;
+// null with *result set on failure (4 unknown layout or a text file of fewer than three lines,
+// 5 a bad hoop code, data that ends early or a position out of range, 6 memory).
+Design* ReadPcsFamilyDesign(const uint8_t* start, const uint8_t* end, FileTypeId type, int32_t* result);
+Design* ReadPcsDesign(const uint8_t* start, const uint8_t* end, int32_t* result);
+Design* ReadPcdDesign(const uint8_t* start, const uint8_t* end, int32_t* result);
+Design* ReadPcqDesign(const uint8_t* start, const uint8_t* end, int32_t* result);
+
+// Settings the writer reads when a write starts, by number, as GetSettingChoice answers them
+// (choice 1.., 0 when the value is missing or unknown).
+enum : int32_t {
+    PcsColoursSetting = 27,   // "Colors" of section "PCS": 1 "Best", 2 "Standard", 3 "Best for PCD 2.2"
+    PcsVersion22Setting = 49, // "Version 2.2" of section "PCS": 1 "YES", 2 "NO"
+    PcsStandardColoursChoice = 2,
+    PcsVersion22YesChoice = 1,
+};
+
+// Where the writer asks for the choice of a setting. Null restores the default, which answers 0
+// for every setting: best colours, not the 2.2 variant.
+void SetPcsSettingChoiceQuery(int32_t (*query)(int32_t setting));
+
+// Writer of type 5: encodes the trimmed design into `out` in the "2" layout. Answers 0; the
+// frame reports an overflow of `out`. `label` and `path` are not used.
+int32_t WritePcsDesign(Design* design, const char* label, OutputBuffer* out, const char* path);

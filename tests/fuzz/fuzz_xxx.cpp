@@ -1,0 +1,20 @@
+// Feeds arbitrary bytes to the XXX reader: it must answer a design or a result code, never crash
+// or read outside the bytes.
+#include <stdint.h>
+#include <stdlib.h>
+
+#include "design/frame.h"
+#include "formats/xxx.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    int32_t result = -1;
+    Design* design = ReadXxxDesign(data, data + size, &result);
+    if ((design == nullptr) == (result == ResultOk)) abort();
+    if (design != nullptr) {
+        if (design->recordCount > design->capacity || design->info.colourCount > DesignColourRoom) abort();
+        const DesignRect& e = design->extents;
+        if (e.left < -32000 || e.right > 32000 || e.top < -32000 || e.bottom > 32000) abort();
+        FreeDesign(design);
+    }
+    return 0;
+}

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "design/frame.h"
+#include "design/threads.h"
+#include "formats/csd.h"
+#include "test_support.h"
+
+namespace {
+
+const size_t CsdHeaderSize = 72;
+const size_t ImageLength = 2700;
+const size_t TrailerSize = 83;
+
+struct CsdFixture {
+    bool oldLayout = false;
+    uint8_t seed = 0x41;
+    uint8_t version = 2;
+    std::vector<uint8_t> sequence = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    Bytes records; // from offset 72; the end record is added unless `closeRecords` is false
+    bool closeRecords = true;
+    bool trailer = true;      // current layout only
+    uint32_t imageOffset = 0; // 0: where the image block lies
+};
+
+// Palette slot s holds the colour of ThreadTable entry 211 + s, the CSD palette.
+ThreadRgb24 SlotColour(int32_t slot) {
+    return ThreadRgb(CsdFirstThreadIndex + slot);
+}
+
+void Put32(Bytes& file, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        file[at + i] = uint8_t(value >> (8 * i));
+}
+
+// The plain bytes of a CSD file.
+Bytes PlainCsd(const CsdFixture& f) {
+    Bytes file(CsdHeaderSize, 0);
+    file[0] = f.oldLayout ? uint8_t(CsdOldLayoutMark) : f.seed;
+    file[1] = f.version;
+    file[2] = 72;
+    for (int32_t slot = 0; slot < 16; ++slot) {
+        ThreadRgb24 rgb = SlotColour(slot);
+        file[8 + 3 * slot] = rgb.red;
+        file[9 + 3 * slot] = rgb.green;
+        file[10 + 3 * slot] = rgb.blue;
+    }
+    file[56] = file[57] = 0x7F;
+    for (size_t i = 0; i < f.sequence.size() && i < 14; ++i)
+        file[58 + i] = f.sequence[i];
+    file.insert(file.end(), f.records.begin(), f.records.end());
+    if (f.closeRecords) file.insert(file.end(), {0x87, 0, 0});
+    Put32(file, 4, uint32_t((file.size() - CsdHeaderSize) / 3));
+    if (f.oldLayout || !f.trailer) return file;
+    size_t block = file.size();
+    file.insert(file.end(), {0x87, 0, 0, uint8_t(ImageLength), uint8_t(ImageLength >> 8)});
+    for (size_t i = 0; i < ImageLength; ++i)
+        file.push_back(uint8_t(i * 7 + 1));
+    size_t words = file.size() + 3;
+    file.insert(file.end(), {0x87, 0, 0});
+    file.resize(words + 80, 0);
+    Put32(file, words, f.imageOffset != 0 ? f.imageOffset : uint32_t(block));
+    return file;
+}
+
+Bytes ScrambledCsd(const CsdFixture& f) {
+    Bytes file = PlainCsd(f);
+    ScrambleCsdBytes(file.data(), file.size());
+    return file;
+}
+
+Design* Read(const Bytes& file, int32_t* result) {
+    return ReadCsdDesign(file.data(), file.data() + file.size(), result);
+}
+
+std::vector<StitchRecord> From(std::vector<StitchRecord> more) {
+    std::vector<StitchRecord> records = {{0, 0, ColourChange}, {500, 500, Move}};
+    records.insert(records.end(), more.begin(), more.end());
+    return records;
+}
+
+struct RecordCase {
+    const char* what;
+    std::vector<uint8_t> sequence;
+    Bytes records;
+    std::vector<StitchRecord> expected;
+    std::vector<int32_t> slots; // palette slot of each colour block
+    int32_t stitchCount;
+    DesignRect extents;
+};
+
+class CsdRecords : public ::testing::TestWithParam<std::tuple<RecordCase, bool>> {};
+
+TEST_P(CsdRecords, DecodeInBothLayouts) {
+    const RecordCase& c = std::get<0>(GetParam());
+    CsdFixture fixture;
+    fixture.oldLayout = std::get<1>(GetParam());
+    if (!c.sequence.empty()) fixture.sequence = c.sequence;
+    fixture.records = c.records;
+    int32_t result = -1;
+    Design* design = Read(ScrambledCsd(fixture), &result);
+    ASSERT_NE(design, nullptr) << c.what << " result " << result;
+    EXPECT_EQ(design->fileType, FileTypeCsd);
+    EXPECT_EQ(RecordsOf(design), c.expected) << c.what;
+    ASSERT_EQ(design->info.colourCount, int32_t(c.slots.size())) << c.what;
+    for (size_t i = 0; i < c.slots.size(); ++i)
+        EXPECT_EQ(design->info.colours[i], CsdFirstThreadIndex + c.slots[i]) << c.what << " colour " << i;
+    EXPECT_EQ(design->stitchCount, c.stitchCount) << c.what;
+    EXPECT_EQ(design->info.stitchCount, c.stitchCount) << c.what;
+    const DesignRect& e = design->info.extents;
+    EXPECT_EQ(e.left, c.extents.left) << c.what;
+    EXPECT_EQ(e.top, c.extents.top) << c.what;
+    EXPECT_EQ(e.right, c.extents.right) << c.what;
+    EXPECT_EQ(e.bottom, c.extents.bottom) << c.what;
+    EXPECT_EQ(design->info.width, e.right - e.left);
+    EXPECT_EQ(design->info.height, e.bottom - e.top);
+    EXPECT_EQ(design->startPoint.x, 500);
+    EXPECT_EQ(design->startPoint.y, 500);
+    EXPECT_EQ(design->hoop.right, 1000);
+    EXPECT_EQ(design->hoop.bottom, 1000);
+    FreeDesign(design);
+}
+
+const RecordCase RecordCases[] = {
+    {"direction bits; jumps count and widen the extents",
+     {},
+     {0x80, 5, 10, 0xA0, 5, 10, 0xC0, 10, 0, 0x90, 0, 20, 0x8A, 0, 0},
+     From({{510, 495, Stitch}, {500, 490, Stitch}, {500, 500, Stitch}, {520, 500, Jump}, {520, 500, Stitch}}),
+     {0},
+     5,
+     {500, 490, 520, 500}},
+    {"a distance of 128 or more is a stitch in place, even under the end code",
+     {},
+     {0x80, 0, 10, 0x87, 0x80, 0, 0x85, 0, 0x90, 0x90, 0xF0, 1},
+     From({{510, 500, Stitch}, {510, 500, Stitch}, {510, 500, Stitch}, {510, 500, Stitch}}),
+     {0},
+     4,
+     {500, 500, 510, 500}},
+    {"b1 names the sequence position; 0 and past 14 advance by one",
+     {3, 5, 7, 9, 11, 13, 15, 2, 4, 6, 8, 10, 12, 14},
+     {0x85, 0, 0, 0x80, 0, 1, 0x85, 5, 0, 0x80, 0, 1, 0x85, 15, 0, 0x80, 0, 1},
+     From({{1, 0, ColourChange},
+           {501, 500, Stitch},
+           {2, 0, ColourChange},
+           {502, 500, Stitch},
+           {3, 0, ColourChange},
+           {503, 500, Stitch}}),
+     {3, 5, 11, 13},
+     3,
+     {500, 500, 503, 500}},
+    {"a change followed by a record with an odd b0 is ignored",
+     {4, 6, 8},
+     {0x85, 2, 0, 0x85, 3, 0, 0x80, 0, 1, 0x85, 2, 0, 0x8B, 0, 0, 0x85, 2, 0},
+     From({{1, 0, ColourChange}, {501, 500, Stitch}, {501, 500, Stitch}}),
+     {4, 8},
+     2,
+     {500, 500, 501, 500}},
+    {"the position wraps from 13 to 0",
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+     {0x85, 14, 0, 0x80, 0, 1, 0x85, 0, 0, 0x80, 0, 1},
+     From({{1, 0, ColourChange}, {501, 500, Stitch}, {2, 0, ColourChange}, {502, 500, Stitch}}),
+     {1, 14, 1},
+     2,
+     {500, 500, 502, 500}},
+    {"a slot of 16 or more counts as 1 for the first block, 0 later",
+     {20, 30, 5},
+     {0x85, 2, 0, 0x80, 0, 1},
+     From({{1, 0, ColourChange}, {501, 500, Stitch}}),
+     {1, 0},
+     1,
+     {500, 500, 501, 500}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CsdRecords,
+                         ::testing::Combine(::testing::ValuesIn(RecordCases), ::testing::Bool()));
+
+TEST(CsdReader, RejectsBadFiles) {
+    CsdFixture unclosed;
+    unclosed.records = {0x80, 0, 1};
+    unclosed.closeRecords = false;
+    unclosed.trailer = false;
+    CsdFixture lastChange = unclosed;
+    lastChange.records = {0x85, 2, 0};
+    CsdFixture badVersion;
+    badVersion.version = 3;
+    CsdFixture oldVersion = badVersion;
+    oldVersion.oldLayout = true;
+    Bytes shortCurrent = ScrambledCsd(CsdFixture{});
+    shortCurrent.resize(CsdHeaderSize - 1);
+    CsdFixture old;
+    old.oldLayout = true;
+    Bytes shortOld = ScrambledCsd(old);
+    shortOld.resize(40);
+    struct Case {
+        const char* what;
+        Bytes file;
+        int32_t result;
+    } cases[] = {
+        {"empty", {}, ResultErrorReadingFile},
+        {"version 3", ScrambledCsd(badVersion), ResultCorruptedFile},
+        {"old layout version 3", ScrambledCsd(oldVersion), ResultCorruptedFile},
+        {"current layout under 72 bytes", shortCurrent, ResultCorruptedFile},
+        {"old layout cut in the palette", shortOld, ResultErrorReadingFile},
+        {"no end record", ScrambledCsd(unclosed), ResultErrorReadingFile},
+        {"a colour change as the last bytes", ScrambledCsd(lastChange), ResultErrorReadingFile},
+        {"only the mark", {CsdOldLayoutMark}, ResultErrorReadingFile},
+    };
+    for (const Case& c : cases) {
+        int32_t result = -1;
+        Design* design = Read(c.file, &result);
+        EXPECT_EQ(design, nullptr) << c.what;
+        EXPECT_EQ(result, c.result) << c.what;
+        FreeDesign(design);
+    }
+}
+
+TEST(CsdReader, LeavesTheCallersBytesAsTheyAre) {
+    Bytes file = ScrambledCsd(CsdFixture{});
+    Bytes copy = file;
+    int32_t result = -1;
+    FreeDesign(Read(file, &result));
+    EXPECT_EQ(result, ResultOk);
+    EXPECT_EQ(file, copy);
+}
+
+TEST(CsdScrambling, RoundTripsEveryFieldOfTheCurrentLayout) {
+    CsdFixture fixture;
+    fixture.records = {0x80, 5, 5, 0x85, 2, 0, 0x90, 100, 100};
+    Bytes plain = PlainCsd(fixture);
+    Bytes file = plain;
+    ScrambleCsdBytes(file.data(), file.size());
+    EXPECT_EQ(file[0], fixture.seed);
+    // Every field is scrambled: header, records, image block and the closing words.
+    size_t image = CsdHeaderSize + fixture.records.size() + 3 + 5;
+    size_t changed = 0;
+    for (size_t i = 1; i < plain.size(); ++i)
+        changed += file[i] != plain[i];
+    EXPECT_GT(changed, plain.size() * 9 / 10);
+    EXPECT_NE(Bytes(file.begin() + image, file.begin() + image + 64),
+              Bytes(plain.begin() + image, plain.begin() + image + 64));
+    EXPECT_NE(Bytes(file.end() - TrailerSize, file.end()), Bytes(plain.end() - TrailerSize, plain.end()));
+    UnscrambleCsdBytes(file.data(), file.size());
+    EXPECT_EQ(file, plain);
+}
+
+TEST(CsdScrambling, AnImageOffsetOutsideTheFileLeavesTheImageAlone) {
+    CsdFixture fixture;
+    fixture.imageOffset = 0xFFFFFF00u;
+    Bytes plain = PlainCsd(fixture);
+    Bytes file = plain;
+    ScrambleCsdBytes(file.data(), file.size());
+    size_t image = CsdHeaderSize + 3;
+    EXPECT_EQ(Bytes(file.begin() + image, file.end() - TrailerSize),
+              Bytes(plain.begin() + image, plain.end() - TrailerSize));
+    EXPECT_NE(Bytes(file.end() - TrailerSize, file.end()), Bytes(plain.end() - TrailerSize, plain.end()));
+    UnscrambleCsdBytes(file.data(), file.size());
+    EXPECT_EQ(file, plain);
+    int32_t result = -1;
+    Design* design = Read(ScrambledCsd(fixture), &result);
+    EXPECT_NE(design, nullptr);
+    FreeDesign(design);
+}
+
+TEST(CsdScrambling, OldLayoutKeepsTheMarkAndIndexesByOffset) {
+    // The same plain byte at two offsets scrambles differently; the mark stays plain.
+    CsdFixture fixture;
+    fixture.oldLayout = true;
+    fixture.records = Bytes(30, 0x10);
+    Bytes file = ScrambledCsd(fixture);
+    EXPECT_EQ(file[0], CsdOldLayoutMark);
+    Bytes run(file.begin() + CsdHeaderSize, file.begin() + CsdHeaderSize + 30);
+    EXPECT_NE(run, Bytes(30, run[0]));
+}
+
+// Encodes `design` with its extents computed; answers the plain bytes from offset 0.
+Bytes EncodePlain(Design* design, bool standardColours) {
+    ComputeExtents(design, &design->extents);
+    OutputBuffer out;
+    EXPECT_TRUE(out.Open());
+    EXPECT_EQ(EncodeCsdStitches(design, &out, standardColours), ResultOk);
+    EXPECT_FALSE(out.Overflowed());
+    return Bytes(out.Data(), out.Data() + out.Size());
+}
+
+TEST(CsdEncoder, SplitsLongStepsAndReadsBackAsAnOldLayoutFile) {
+    Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange},
+                                              {100, 100, Stitch},
+                                              {400, 100, Stitch},
+                                              {400, 300, Jump},
+                                              {380, 320, Stitch},
+                                              {0, 0, ColourChange},
+                                              {0, 0, Stitch}});
+    Bytes plain = EncodePlain(design, true);
+    // Centre (200, 160); the first step goes left 100 and up 60.
+    // Then 300 to the right in three records, and a jump down 200 in two.
+    Bytes expected = {0x8A, 0,    0, 0xA0, 60,   100, 0x80, 0,    127, 0x80, 0,
+                      127,  0x80, 0, 46,   0xD0, 127, 0,    0xD0, 73,  0};
+    ASSERT_GT(plain.size(), 72 + expected.size());
+    EXPECT_EQ(Bytes(plain.begin() + 72, plain.begin() + 72 + expected.size()), expected);
+    EXPECT_EQ(plain[1], 2);
+    EXPECT_EQ(plain[2], 72);
+    EXPECT_EQ(plain[56], 0x7F);
+    EXPECT_EQ(plain[57], 0x7F);
+    EXPECT_EQ(Bytes(plain.end() - 3, plain.end()), (Bytes{0x87, 0, 0}));
+    uint32_t count = plain[4] | plain[5] << 8 | plain[6] << 16 | uint32_t(plain[7]) << 24;
+    EXPECT_EQ(count, (plain.size() - 72) / 3);
+
+    plain[0] = CsdOldLayoutMark;
+    Bytes file = plain;
+    ScrambleCsdBytes(file.data(), file.size());
+    int32_t result = -1;
+    Design* back = Read(file, &result);
+    ASSERT_NE(back, nullptr) << result;
+    // Read back around the start (500, 500): every point moves by (300, 340).
+    std::vector<StitchRecord> records = RecordsOf(back);
+    std::vector<StitchRecord> sewn;
+    for (const StitchRecord& r : records)
+        if (r.flag == Stitch) sewn.push_back(r);
+    ASSERT_EQ(sewn.size(), 9u); // the long stitches back to (0, 0) take three records
+    EXPECT_EQ(sewn[1], (StitchRecord{400, 440, Stitch}));
+    EXPECT_EQ(sewn[4], (StitchRecord{700, 440, Stitch}));
+    EXPECT_EQ(sewn[5], (StitchRecord{680, 660, Stitch}));
+    EXPECT_EQ(sewn[8], (StitchRecord{300, 340, Stitch}));
+    EXPECT_EQ(records.back().x, 500); // the closing jump returns to the start
+    EXPECT_EQ(records.back().y, 500);
+    EXPECT_EQ(back->info.colourCount, 2);
+    FreeDesign(back);
+    FreeDesign(design);
+}
+
+TEST(CsdEncoder, ColoursPastTheSequenceReuseItsPositions) {
+    std::vector<StitchRecord> records;
+    for (int i = 0; i < 16; ++i) {
+        records.push_back({0, 0, ColourChange});
+        records.push_back({int16_t(i * 10), 0, Stitch});
+    }
+    Design* design = MakeDesign(FileTypePec, records);
+    Bytes plain = EncodePlain(design, true);
+    std::vector<int32_t> positions;
+    for (size_t at = 72; at + 3 <= plain.size(); at += 3)
+        if (plain[at] == 0x85) positions.push_back(plain[at + 1]);
+    ASSERT_EQ(positions.size(), 15u); // no record for the first colour
+    for (int32_t k = 1; k < 14; ++k)
+        EXPECT_EQ(positions[k - 1], k + 1);
+    for (size_t i = 13; i < 15; ++i) {
+        EXPECT_GE(positions[i], 1);
+        EXPECT_LE(positions[i], 14);
+        EXPECT_NE(positions[i], positions[i - 1]);
+    }
+    FreeDesign(design);
+}
+
+TEST(CsdEncoder, BestModeGivesAnUnmatchedColourAFreeSlot) {
+    // PEC 1, Prussian Blue (26, 10, 148), is more than 5 percent from every default colour.
+    Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {10, 10, Stitch}});
+    Bytes standard = EncodePlain(design, true);
+    Bytes best = EncodePlain(design, false);
+    EXPECT_EQ(standard[58], 13); // the default (0, 0, 160)
+    EXPECT_EQ(Bytes(standard.begin() + 8, standard.begin() + 11), (Bytes{144, 192, 239}));
+    EXPECT_EQ(best[58], 0);
+    ThreadRgb24 rgb = ThreadRgb(1);
+    EXPECT_EQ(Bytes(best.begin() + 8, best.begin() + 11), (Bytes{rgb.red, rgb.green, rgb.blue}));
+    FreeDesign(design);
+}
+
+std::vector<size_t> PrefixSizes(size_t length) {
+    std::vector<size_t> sizes;
+    for (size_t size = 0; size <= length; ++size)
+        if (size < 80 || size + 16 > length || size % 61 == 0) sizes.push_back(size);
+    return sizes;
+}
+
+TEST(CsdCorpus, EveryFileLoadsAndPrefixesAreReadSafely) {
+    std::vector<std::string> files = CorpusFiles("CSD");
+    ASSERT_GE(files.size(), 10u);
+    for (const std::string& file : files) {
+        Bytes bytes = ReadBytes(CorpusPath(file));
+        int32_t result = -1;
+        Design* design = Read(bytes, &result);
+        ASSERT_NE(design, nullptr) << file << " result " << result;
+        EXPECT_GT(design->stitchCount, 1000) << file;
+        FreeDesign(design);
+
+        PrefixBlock block(bytes);
+        for (size_t size : PrefixSizes(bytes.size())) {
+            Design* partial = ReadCsdDesign(block.Start(), block.Limit(size), &result);
+            EXPECT_EQ(partial == nullptr, result != ResultOk) << file << " cut at " << size;
+            FreeDesign(partial);
+        }
+    }
+}
+
+// Figures from the unscrambled bytes, checked by hand: version 1, the end record at 6915, 2282
+// records of which four are stitches in place or changes; changes to positions 1, 2 and 3 of the
+// sequence 0, 1, 2, 0.
+TEST(CsdCorpus, FiguresAgreeWithTheFile) {
+    int32_t result = -1;
+    Design* design = static_cast<Design*>(
+        LoadDesign(FileTypeCsd, CorpusPath("csd/myemb-big-bunny-redwork.csd").c_str(), nullptr, &result, 0));
+    ASSERT_NE(design, nullptr) << result;
+    EXPECT_EQ(design->stitchCount, 2278);
+    EXPECT_EQ(design->extents.left, 106);
+    EXPECT_EQ(design->extents.top, 173);
+    EXPECT_EQ(design->extents.right, 894);
+    EXPECT_EQ(design->extents.bottom, 827);
+    ASSERT_EQ(design->info.colourCount, 4);
+    // Slot 0 is (132, 66, 0), slot 1 (87, 47, 0), slot 2 black.
+    EXPECT_EQ(design->info.colours[3], design->info.colours[0]);
+    EXPECT_TRUE(WithinTolerance(ThreadRgb(design->info.colours[0]), ThreadRgb24{132, 66, 0}, 5));
+    EXPECT_TRUE(WithinTolerance(ThreadRgb(design->info.colours[1]), ThreadRgb24{87, 47, 0}, 5));
+    EXPECT_TRUE(WithinTolerance(ThreadRgb(design->info.colours[2]), ThreadRgb24{0, 0, 0}, 5));
+    ASSERT_GT(design->recordCount, 3);
+    EXPECT_EQ(design->records[2], (StitchRecord{500, 500, Stitch})); // the 0x8A first record
+    FreeDesignObject(FileTypeCsd, design);
+}
+
+} // namespace

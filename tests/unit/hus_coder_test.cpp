@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/hus_coder.h"
+#include "test_support.h"
+
+namespace {
+
+// Builds a compressed stream by hand, most significant bit first.
+class BitStream {
+  public:
+    BitStream& Put(uint32_t value, int count) {
+        for (int bit = count - 1; bit >= 0; --bit) {
+            if (used_ % 8 == 0) bytes_.push_back(0);
+            if ((value >> bit) & 1) bytes_.back() |= uint8_t(0x80 >> (used_ % 8));
+            used_++;
+        }
+        return *this;
+    }
+    // A block header whose three codes each stand for a single symbol (no bits per symbol).
+    BitStream& SingleSymbolBlock(uint32_t blockLength, uint32_t literal, uint32_t distance = 0) {
+        return Put(blockLength, 16).Put(0, 5).Put(0, 5).Put(0, 9).Put(literal, 9).Put(0, 5).Put(distance, 5);
+    }
+    const Bytes& Bytes_() const { return bytes_; }
+
+  private:
+    Bytes bytes_;
+    size_t used_ = 0;
+};
+
+struct Expanded {
+    bool setUp;
+    bool complete;
+    Bytes bytes;
+};
+
+Expanded Expand(const Bytes& stream, size_t capacity, size_t offset = 0) {
+    Expanded e;
+    e.bytes.assign(capacity + 1, 0xEE);
+    size_t produced = 0;
+    e.setUp = HusExpand(stream.data(), stream.size(), offset, e.bytes.data(), capacity, &produced, &e.complete);
+    EXPECT_LE(produced, capacity);
+    EXPECT_EQ(e.bytes[capacity], 0xEE) << "wrote past the capacity";
+    e.bytes.resize(produced);
+    return e;
+}
+
+Bytes Compress(const Bytes& input) {
+    Bytes output(input.size() * 2 + 64);
+    size_t length = 0;
+    EXPECT_TRUE(HusCompress(input.data(), input.size(), output.data(), output.size(), &length));
+    output.resize(length);
+    return output;
+}
+
+// Decoded sections of the corpus HUS files, end to end: real stitch data.
+Bytes CorpusSections() {
+    Bytes all;
+    for (const std::string& file : CorpusFiles("HUS")) {
+        Bytes bytes = ReadBytes(CorpusPath(file));
+        uint32_t count = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t(bytes[7]) << 24;
+        for (int s = 0; s < 3; ++s) {
+            size_t offset = bytes[20 + 4 * s] | bytes[21 + 4 * s] << 8 | bytes[22 + 4 * s] << 16;
+            Expanded e = Expand(bytes, count, offset);
+            all.insert(all.end(), e.bytes.begin(), e.bytes.end());
+        }
+    }
+    return all;
+}
+
+TEST(HusCoder, CompressThenExpandGivesTheBytesBackForManyKindsAndSizes) {
+    std::mt19937 random(7);
+    Bytes real = CorpusSections();
+    ASSERT_GT(real.size(), 80000u);
+    const size_t sizes[] = {0, 1, 2, 3, 4, 5, 100, 255, 256, 257, 258, 1023, 1024, 1025, 2049, 4000, 17000, 80000};
+    for (int kind = 0; kind < 4; ++kind) {
+        for (size_t size : sizes) {
+            Bytes input(size);
+            for (size_t i = 0; i < size; ++i) {
+                switch (kind) {
+                case 0: input[i] = uint8_t(random()); break;              // incompressible
+                case 1: input[i] = 0x80; break;                           // one value
+                case 2: input[i] = uint8_t(random() % 5 + 0x7E); break;   // few values, like commands
+                default: input[i] = real[i % real.size()]; break;         // real sections
+                }
+            }
+            Bytes stream = Compress(input);
+            Expanded e = Expand(stream, size + 10);
+            ASSERT_TRUE(e.setUp);
+            EXPECT_TRUE(e.complete) << "kind " << kind << " size " << size;
+            ASSERT_EQ(e.bytes, input) << "kind " << kind << " size " << size;
+            if (kind == 1) {
+                EXPECT_LT(stream.size(), 40u + size / 1000) << size;
+            }
+        }
+    }
+}
+
+TEST(HusCoder, RealSectionsCompressWell) {
+    Bytes real = CorpusSections();
+    Bytes stream = Compress(real);
+    EXPECT_LT(stream.size(), real.size() / 2);
+    EXPECT_EQ(Expand(stream, real.size()).bytes, real);
+}
+
+TEST(HusCoder, MatchesReachBackAcrossTheDictionaryEnd) {
+    // A pattern of period 1000: every match reaches back 1000 bytes, across the 1024-byte wrap.
+    std::mt19937 random(3);
+    Bytes period(1000);
+    for (uint8_t& b : period)
+        b = uint8_t(random());
+    Bytes input;
+    for (int k = 0; k < 5; ++k)
+        input.insert(input.end(), period.begin(), period.end());
+    Bytes stream = Compress(input);
+    EXPECT_LT(stream.size(), 1500u);
+    EXPECT_EQ(Expand(stream, input.size()).bytes, input);
+}
+
+// Block 3 symbols: literal 'A' (code 0), length 5 (258, code 10), end (510, code 11); distances
+// stand for the single symbol 0. The code-length code: t=2 '0', t=3 '10', t=4 '11'.
+Bytes HandMadeStream(uint32_t lengthList) {
+    BitStream s;
+    s.Put(3, 16);
+    // Code-length lengths 0,0,1 | two bits: no extra zeros | 2,2.
+    s.Put(5, 5).Put(0, 3).Put(0, 3).Put(1, 3).Put(0, 2).Put(2, 3).Put(2, 3);
+    s.Put(lengthList, 9);
+    // 65 zeros, length 1 ('A'), 192 zeros, length 2 (258), 251 zeros, length 2 (510).
+    s.Put(0, 1).Put(65 - 20, 9).Put(2, 2);
+    s.Put(0, 1).Put(192 - 20, 9).Put(3, 2);
+    s.Put(0, 1).Put(251 - 20, 9).Put(3, 2);
+    s.Put(0, 5).Put(0, 5);
+    s.Put(0, 1).Put(2, 2).Put(3, 2);
+    return s.Bytes_();
+}
+
+TEST(HusCoder, ReadsAHandMadeStreamWhereDistanceZeroRepeatsThePreviousByte) {
+    Expanded e = Expand(HandMadeStream(511), 100);
+    EXPECT_TRUE(e.complete);
+    EXPECT_EQ(e.bytes, Bytes(6, 'A'));
+}
+
+TEST(HusCoder, ABlockWithOneSymbolSpendsNoBitsOnIt) {
+    BitStream s;
+    s.SingleSymbolBlock(4, 'Z').SingleSymbolBlock(1, 510);
+    EXPECT_EQ(s.Bytes_().size(), 14u); // two headers of 54 bits, nothing else
+    Expanded e = Expand(s.Bytes_(), 100);
+    EXPECT_TRUE(e.complete);
+    EXPECT_EQ(e.bytes, Bytes(4, 'Z'));
+}
+
+TEST(HusCoder, DamagedTablesStopDecodingAndKeepWhatWasDecoded) {
+    struct Case {
+        const char* what;
+        Bytes tail; // the second block
+    };
+    const Case cases[] = {
+        {"incomplete code-length code", BitStream().Put(5, 16).Put(1, 5).Put(1, 3).Put(0, 32).Bytes_()},
+        {"oversubscribed code-length code", BitStream().Put(5, 16).Put(3, 5).Put(1, 3).Put(1, 3).Put(1, 3).Put(0, 2).Put(0, 32).Bytes_()},
+        {"code-length count above 19", BitStream().Put(5, 16).Put(20, 5).Put(0, 32).Bytes_()},
+        {"single code-length symbol above 18", BitStream().Put(5, 16).Put(0, 5).Put(19, 5).Put(0, 32).Bytes_()},
+        {"single literal symbol 511", BitStream().Put(5, 16).Put(0, 10).Put(0, 9).Put(511, 9).Put(0, 32).Bytes_()},
+        {"distance count above 15", BitStream().Put(5, 16).Put(0, 10).Put(0, 9).Put(1, 9).Put(16, 5).Put(0, 32).Bytes_()},
+    };
+    for (const Case& c : cases) {
+        BitStream joined;
+        joined.SingleSymbolBlock(2, 'Q');
+        for (size_t i = 0; i < c.tail.size(); ++i)
+            joined.Put(c.tail[i], 8);
+        Expanded e = Expand(joined.Bytes_(), 100);
+        EXPECT_TRUE(e.setUp) << c.what;
+        EXPECT_FALSE(e.complete) << c.what;
+        EXPECT_EQ(e.bytes, Bytes(2, 'Q')) << c.what;
+    }
+}
+
+TEST(HusCoder, AZeroRunPastTheLiteralAlphabetIsRefused) {
+    // The code-length code of the hand-made stream, then zero runs of 500 and 120 symbols.
+    BitStream s;
+    s.SingleSymbolBlock(1, 'B');
+    s.Put(3, 16).Put(5, 5).Put(0, 3).Put(0, 3).Put(1, 3).Put(0, 2).Put(2, 3).Put(2, 3);
+    s.Put(511, 9).Put(0, 1).Put(500 - 20, 9).Put(0, 1).Put(120 - 20, 9).Put(3, 2).Put(0, 32);
+    Expanded e = Expand(s.Bytes_(), 100);
+    EXPECT_FALSE(e.complete);
+    EXPECT_EQ(e.bytes, Bytes(1, 'B'));
+}
+
+TEST(HusCoder, AStreamCutShortGivesAPrefixAndStops) {
+    std::mt19937 random(11);
+    Bytes input(6000);
+    for (uint8_t& b : input)
+        b = uint8_t(random() % 7);
+    Bytes stream = Compress(input);
+    for (size_t cut : {size_t(0), size_t(1), size_t(3), stream.size() / 3, stream.size() * 2 / 3}) {
+        Bytes part(stream.begin(), stream.begin() + cut);
+        Expanded e = Expand(part, input.size());
+        EXPECT_TRUE(e.setUp);
+        EXPECT_FALSE(e.complete) << cut;
+        ASSERT_LT(e.bytes.size(), input.size()) << cut;
+        // Up to two bytes of zeros past the end may still be decoded: compare all but the tail.
+        size_t sure = e.bytes.size() > 600 ? e.bytes.size() - 600 : 0;
+        EXPECT_TRUE(std::equal(e.bytes.begin(), e.bytes.begin() + sure, input.begin())) << cut;
+    }
+}
+
+TEST(HusCoder, OutputStopsAtItsCapacityAndAnOffsetPastTheEndDecodesNothing) {
+    Bytes input(3000);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = uint8_t(i * 7 / 5);
+    Bytes stream = Compress(input);
+    Expanded e = Expand(stream, 1234);
+    EXPECT_FALSE(e.complete);
+    EXPECT_EQ(e.bytes, Bytes(input.begin(), input.begin() + 1234));
+    Expanded none = Expand(stream, 100, stream.size());
+    EXPECT_TRUE(none.setUp);
+    EXPECT_TRUE(none.bytes.empty());
+    EXPECT_TRUE(Expand(stream, 100, size_t(1) << 30).bytes.empty());
+}
+
+TEST(HusCoder, CompressionThatDoesNotFitFails) {
+    Bytes input(2000);
+    std::mt19937 random(5);
+    for (uint8_t& b : input)
+        b = uint8_t(random());
+    Bytes output(1000);
+    size_t length = 99;
+    EXPECT_FALSE(HusCompress(input.data(), input.size(), output.data(), output.size(), &length));
+    EXPECT_EQ(length, 0u);
+}
+
+} // namespace

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "design/frame.h"
+#include "design/threads.h"
+#include "formats/sew.h"
+#include "test_support.h"
+
+namespace {
+
+const size_t SewHeaderSize = 7544;
+const Bytes Marker = {0x80, 0x02, 0x00, 0x00}; // the writer's jump-of-zero at 7544
+const Bytes End = {0x80, 0x10};
+
+// A SEW file: header with `threads` at offset 2, then `steps` from offset 7544.
+Bytes SewFile(const std::vector<uint16_t>& threads, const Bytes& steps) {
+    Bytes file(SewHeaderSize, 0);
+    file[0] = uint8_t(threads.size());
+    for (size_t i = 0; i < threads.size(); ++i) {
+        file[2 + 2 * i] = uint8_t(threads[i]);
+        file[3 + 2 * i] = uint8_t(threads[i] >> 8);
+    }
+    file.insert(file.end(), steps.begin(), steps.end());
+    return file;
+}
+
+Bytes Join(std::vector<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Design* Read(const Bytes& file, int32_t* result) {
+    return ReadSewDesign(file.data(), file.data() + file.size(), result);
+}
+
+int32_t SewThread(int32_t number) {
+    return SewFirstThreadIndex + number;
+}
+
+struct StepCase {
+    const char* what;
+    std::vector<uint16_t> threads;
+    Bytes steps;
+    std::vector<StitchRecord> records;
+    std::vector<int32_t> colours; // SEW thread numbers
+    int32_t stitchCount;
+    DesignRect extents;
+};
+
+class SewSteps : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(SewSteps, DecodeToRecords) {
+    const StepCase& c = GetParam();
+    int32_t result = -1;
+    Design* design = Read(SewFile(c.threads, c.steps), &result);
+    ASSERT_NE(design, nullptr) << c.what;
+    EXPECT_EQ(result, ResultOk);
+    EXPECT_EQ(RecordsOf(design), c.records) << c.what;
+    ASSERT_EQ(design->info.colourCount, int32_t(c.colours.size())) << c.what;
+    for (size_t i = 0; i < c.colours.size(); ++i)
+        EXPECT_EQ(design->info.colours[i], SewThread(c.colours[i])) << c.what << " colour " << i;
+    EXPECT_EQ(design->stitchCount, c.stitchCount) << c.what;
+    EXPECT_EQ(design->info.stitchCount, c.stitchCount) << c.what;
+    const DesignRect& e = design->extents;
+    EXPECT_EQ(e.left, c.extents.left) << c.what;
+    EXPECT_EQ(e.top, c.extents.top) << c.what;
+    EXPECT_EQ(e.right, c.extents.right) << c.what;
+    EXPECT_EQ(e.bottom, c.extents.bottom) << c.what;
+    EXPECT_EQ(design->info.width, c.extents.right - c.extents.left) << c.what;
+    EXPECT_EQ(design->info.height, c.extents.bottom - c.extents.top) << c.what;
+    FreeDesign(design);
+}
+
+const StitchRecord Start[] = {{0, 0, ColourChange}, {450, 350, Move}};
+
+std::vector<StitchRecord> From(std::vector<StitchRecord> more) {
+    std::vector<StitchRecord> records(Start, Start + 2);
+    records.insert(records.end(), more.begin(), more.end());
+    return records;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SewSteps,
+    ::testing::Values(StepCase{"y counts upwards; markers are skipped",
+                               {7},
+                               Join({Marker, {0x05, 0xFB}, Marker, {0xFE, 0x03}, End}),
+                               From({{455, 355, Stitch}, {453, 352, Stitch}}),
+                               {7},
+                               2,
+                               {450, 350, 455, 355}},
+                      StepCase{"colour change takes the next thread and skips two bytes",
+                               {5, 9},
+                               Join({Marker, {0x01, 0x01, 0x80, 0x01, 0x7F, 0x7F, 0x02, 0x02}, End}),
+                               From({{451, 349, Stitch}, {1, 0, ColourChange}, {453, 347, Stitch}}),
+                               {5, 9},
+                               2,
+                               {450, 347, 453, 350}},
+                      StepCase{"jumps count but do not widen the extents",
+                               {1},
+                               Join({Marker, {0x80, 0x02, 0x7F, 0x81, 0x80, 0x02, 0x81, 0x7F}, End}),
+                               From({{577, 477, Jump}, {450, 350, Jump}}),
+                               {1},
+                               2,
+                               {450, 350, 450, 350}},
+                      StepCase{"other control codes are ignored; the end code stops reading",
+                               {3},
+                               Join({Marker, {0x80, 0x05, 0x0A, 0x00}, End, {0x0A, 0x00}}),
+                               From({{460, 350, Stitch}}),
+                               {3},
+                               1,
+                               {450, 350, 460, 350}},
+                      StepCase{"no end code: reading stops at the last whole pair",
+                               {3},
+                               Join({Marker, {0x0A, 0x00, 0x0A}}),
+                               From({{460, 350, Stitch}}),
+                               {3},
+                               1,
+                               {450, 350, 460, 350}},
+                      StepCase{"a header without stitch data is the start point alone",
+                               {4},
+                               {0x80, 0x02, 0x00, 0x00, 0x05},
+                               From({}),
+                               {4},
+                               0,
+                               {450, 350, 450, 350}},
+                      StepCase{"blocks past the twelve stored threads take thread 0",
+                               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                               Join({Marker,
+                                     {0x80, 0x01, 0, 0, 0x80, 0x01, 0, 0, 0x80, 0x01, 0, 0, 0x80, 0x01, 0, 0,
+                                      0x80, 0x01, 0, 0, 0x80, 0x01, 0, 0, 0x80, 0x01, 0, 0, 0x80, 0x01, 0, 0,
+                                      0x80, 0x01, 0, 0, 0x80, 0x01, 0, 0, 0x80, 0x01, 0, 0, 0x80, 0x01, 0, 0},
+                                     End}),
+                               From({{1, 0, ColourChange},
+                                     {2, 0, ColourChange},
+                                     {3, 0, ColourChange},
+                                     {4, 0, ColourChange},
+                                     {5, 0, ColourChange},
+                                     {6, 0, ColourChange},
+                                     {7, 0, ColourChange},
+                                     {8, 0, ColourChange},
+                                     {9, 0, ColourChange},
+                                     {10, 0, ColourChange},
+                                     {11, 0, ColourChange},
+                                     {12, 0, ColourChange}}),
+                               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0},
+                               0,
+                               {450, 350, 450, 350}}));
+
+TEST(SewReader, FailsOnMissingBytesAndRunawayPositions) {
+    Bytes runaway = Marker;
+    for (int i = 0; i < 300; ++i) {
+        runaway.push_back(0x7F);
+        runaway.push_back(0x00);
+    }
+    struct Case {
+        const char* what;
+        Bytes file;
+        int32_t result;
+    } cases[] = {
+        {"empty", {}, ResultErrorReadingFile},
+        {"no first thread number", {1, 0, 5}, ResultErrorReadingFile},
+        {"jump cut after its code", SewFile({1}, Join({Marker, {0x80, 0x02}})), ResultErrorReadingFile},
+        {"jump cut after dx", SewFile({1}, Join({Marker, {0x80, 0x02, 0x05}})), ResultErrorReadingFile},
+        {"position beyond 16 bits", SewFile({1}, runaway), ResultErrorReadingFile},
+    };
+    for (const Case& c : cases) {
+        int32_t result = -1;
+        Design* design = Read(c.file, &result);
+        EXPECT_EQ(design, nullptr) << c.what;
+        EXPECT_EQ(result, c.result) << c.what;
+        FreeDesign(design);
+    }
+}
+
+TEST(SewReader, SetsStartPointAndHoop) {
+    int32_t result = -1;
+    Design* design = Read(SewFile({2}, Join({Marker, {0x10, 0x10}, End})), &result);
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->fileType, FileTypeSew);
+    EXPECT_EQ(design->startPoint.x, 450);
+    EXPECT_EQ(design->startPoint.y, 350);
+    EXPECT_EQ(design->info.startPoint.x, 450);
+    EXPECT_EQ(design->info.startPoint.y, 350);
+    EXPECT_EQ(design->hoop.right, 1250);
+    EXPECT_EQ(design->hoop.bottom, 899);
+    EXPECT_EQ(design->info.extents.right, 466);
+    EXPECT_EQ(design->info.extents.top, 334);
+    FreeDesign(design);
+}
+
+// Encodes `design` with its extents computed (nearest-thread matching); answers the bytes.
+Bytes EncodeSew(Design* design) {
+    ComputeExtents(design, &design->extents);
+    OutputBuffer out;
+    EXPECT_TRUE(out.Open());
+    EXPECT_EQ(EncodeSewStitches(design, &out, nullptr, 0, false), ResultOk);
+    EXPECT_FALSE(out.Overflowed());
+    return Bytes(out.Data(), out.Data() + out.Size());
+}
+
+TEST(SewEncoder, SplitsLongStepsAndReadsBack) {
+    Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange},
+                                              {100, 100, Stitch},
+                                              {400, 100, Stitch},
+                                              {400, 300, Jump},
+                                              {0, 0, ColourChange},
+                                              {390, 310, Stitch}});
+    Bytes file = EncodeSew(design);
+    // Centre (250, 205). The first pair carries the jump prefix although it is a stitch, the
+    // second not; the stitch 300 to the right is three plain pairs, the jump 200 down two codes.
+    Bytes expected = Join({Marker,
+                           {0x80, 0x02, uint8_t(-127), 0, uint8_t(-23), 105, 127, 0, 127, 0, 46, 0},
+                           {0x80, 0x02, 0, uint8_t(-127), 0x80, 0x02, 0, uint8_t(-73)},
+                           {0x80, 0x01, 0, 0},
+                           Marker,
+                           {uint8_t(-10), uint8_t(-10), 0x80, 0x10}});
+    ASSERT_EQ(file.size(), SewHeaderSize + expected.size());
+    EXPECT_EQ(Bytes(file.begin() + SewHeaderSize, file.end()), expected);
+    EXPECT_EQ(file[0], 2);
+    EXPECT_NE(file[2] | file[3] << 8, 0);
+    EXPECT_NE(file[4] | file[5] << 8, 0);
+    EXPECT_EQ(file[50] | file[51] << 8, 12); // marker to the change code, in pairs
+    EXPECT_EQ(file[52] | file[53] << 8, 3);  // marker to the end code
+
+    int32_t result = -1;
+    Design* back = Read(file, &result);
+    ASSERT_NE(back, nullptr) << result;
+    // Read back around (450, 350): every point moves by (200, 145); the first pair reads as a jump.
+    EXPECT_EQ(RecordsOf(back), From({{323, 350, Jump},
+                                     {300, 245, Stitch},
+                                     {427, 245, Stitch},
+                                     {554, 245, Stitch},
+                                     {600, 245, Stitch},
+                                     {600, 372, Jump},
+                                     {600, 445, Jump},
+                                     {1, 0, ColourChange},
+                                     {590, 455, Stitch}}));
+    FreeDesign(back);
+    FreeDesign(design);
+}
+
+TEST(SewEncoder, AWideDesignStartsFromAShiftedPoint) {
+    Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {0, 0, Stitch}, {950, 100, Stitch}});
+    Bytes file = EncodeSew(design);
+    // Centre (475, 50) shifted to (300, -49).
+    Bytes expected = {0x80, 0x02, uint8_t(-127), 0, uint8_t(-127), 0, uint8_t(-46), uint8_t(-49)};
+    EXPECT_EQ(Bytes(file.begin() + SewHeaderSize + 4, file.begin() + SewHeaderSize + 4 + expected.size()),
+              expected);
+    FreeDesign(design);
+}
+
+TEST(SewEncoder, ThirteenColoursWriteTwelveEntries) {
+    std::vector<StitchRecord> records;
+    for (int i = 0; i < 13; ++i) {
+        records.push_back({0, 0, ColourChange});
+        records.push_back({int16_t(i * 10), 0, Stitch});
+    }
+    Design* design = MakeDesign(FileTypePec, records);
+    Bytes file = EncodeSew(design);
+    int32_t changes = 0;
+    for (size_t at = SewHeaderSize; at + 2 <= file.size(); at += 2) {
+        if (file[at] != 0x80) continue;
+        changes += file[at + 1] == 0x01;
+        at += file[at + 1] == 0x10 ? 0 : 2;
+    }
+    EXPECT_EQ(changes, 11);
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_NE(file[50 + 2 * i] | file[51 + 2 * i] << 8, 0) << "block length " << i;
+    int32_t result = -1;
+    Design* back = Read(file, &result);
+    ASSERT_NE(back, nullptr) << result;
+    EXPECT_EQ(back->info.colourCount, 12);
+    EXPECT_EQ(back->stitchCount, 13);
+    FreeDesign(back);
+    FreeDesign(design);
+}
+
+std::vector<size_t> PrefixSizes(size_t length) {
+    std::vector<size_t> sizes;
+    for (size_t size = 0; size <= length; ++size) {
+        bool wanted = size < 16 || (size >= SewHeaderSize - 8 && size < SewHeaderSize + 64) ||
+                      size + 32 > length || size % 97 == 0;
+        if (wanted) sizes.push_back(size);
+    }
+    return sizes;
+}
+
+TEST(SewCorpus, EveryFileLoadsAndPrefixesAreReadSafely) {
+    std::vector<std::string> files = CorpusFiles("SEW");
+    ASSERT_GE(files.size(), 10u);
+    for (const std::string& file : files) {
+        Bytes bytes = ReadBytes(CorpusPath(file));
+        ASSERT_GT(bytes.size(), SewHeaderSize) << file;
+        int32_t result = -1;
+        Design* design = Read(bytes, &result);
+        ASSERT_NE(design, nullptr) << file << " result " << result;
+        EXPECT_GT(design->stitchCount, 100) << file;
+        EXPECT_GE(design->info.colourCount, 1) << file;
+        FreeDesign(design);
+
+        PrefixBlock block(bytes);
+        for (size_t size : PrefixSizes(bytes.size())) {
+            Design* partial = ReadSewDesign(block.Start(), block.Limit(size), &result);
+            EXPECT_EQ(partial == nullptr, result != ResultOk) << file << " cut at " << size;
+            FreeDesign(partial);
+        }
+    }
+}
+
+// Figures taken from the file's bytes by hand: thread 22 in one block, 1473 stitches and three
+// jumps ending at 10506, the first step a jump by (34, -95).
+TEST(SewCorpus, FiguresAgreeWithTheFile) {
+    int32_t result = -1;
+    char name[DesignNameSize];
+    Design* design = static_cast<Design*>(
+        LoadDesign(FileTypeSew, CorpusPath("sew/emm-shamrockin.sew").c_str(), name, &result, 0));
+    ASSERT_NE(design, nullptr) << result;
+    EXPECT_STREQ(name, "emm-shamrockin.sew");
+    ASSERT_EQ(design->info.colourCount, 1);
+    EXPECT_EQ(design->info.colours[0], SewThread(22));
+    EXPECT_EQ(design->stitchCount, 1476);
+    EXPECT_EQ(design->extents.left, 375);
+    EXPECT_EQ(design->extents.top, 203);
+    EXPECT_EQ(design->extents.right, 874);
+    EXPECT_EQ(design->extents.bottom, 696);
+    ASSERT_GT(design->recordCount, 3);
+    EXPECT_EQ(design->records[2], (StitchRecord{484, 445, Jump}));
+    FreeDesignObject(FileTypeSew, design);
+}
+
+} // namespace
