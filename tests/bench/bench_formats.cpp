@@ -17,8 +17,14 @@
 #include "design/frame.h"
 #include "design/pec.h"
 #include "design/pes.h"
+#include "formats/csd.h"
 #include "formats/dst.h"
 #include "formats/exp.h"
+#include "formats/hus.h"
+#include "formats/hus_coder.h"
+#include "formats/pcs.h"
+#include "formats/sew.h"
+#include "formats/xxx.h"
 
 namespace {
 
@@ -38,6 +44,12 @@ const struct {
     {"PEC", FileTypePec, ReadPecDesign},
     {"DST", FileTypeDst, ReadDstDesign},
     {"EXP", FileTypeExp, ReadExpDesign},
+    {"HUS", FileTypeHus, ReadHusDesign},
+    {"PCS", FileTypePcs, ReadPcsDesign},
+    {"PCQ", FileTypePcq, ReadPcqDesign},
+    {"SEW", FileTypeSew, ReadSewDesign},
+    {"CSD", FileTypeCsd, ReadCsdDesign},
+    {"XXX", FileTypeXxx, ReadXxxDesign},
 };
 
 double Now() {
@@ -62,6 +74,55 @@ std::vector<Bytes> CorpusFiles(const std::string& corpus, const char* format) {
 }
 
 volatile uint64_t sink;
+
+// The HUS section coder on its own, compressing and expanding the corpus HUS files' bytes (a mix of
+// header text and already-coded data), in input bytes per second against the same floor.
+void BenchCoder(const std::string& corpus, double seconds) {
+    std::vector<Bytes> sections;
+    for (const Bytes& file : CorpusFiles(corpus, "HUS")) sections.push_back(file);
+    uint64_t bytesPerPass = 0;
+    for (const Bytes& s : sections) bytesPerPass += s.size();
+    if (bytesPerPass == 0) return;
+    std::vector<Bytes> packed(sections.size());
+    Bytes scratch;
+    uint64_t passes = 0;
+    double start = Now(), elapsed;
+    do {
+        for (size_t i = 0; i < sections.size(); ++i) {
+            packed[i].resize(sections[i].size() * 2 + 1024);
+            size_t length = 0;
+            if (HusCompress(sections[i].data(), sections[i].size(), packed[i].data(), packed[i].size(), &length))
+                packed[i].resize(length);
+        }
+        passes++;
+    } while ((elapsed = Now() - start) < seconds);
+    double compress = double(bytesPerPass * passes) / elapsed;
+    passes = 0;
+    start = Now();
+    do {
+        for (size_t i = 0; i < sections.size(); ++i) {
+            scratch.resize(sections[i].size());
+            size_t produced = 0;
+            HusExpand(packed[i].data(), packed[i].size(), 0, scratch.data(), scratch.size(), &produced, nullptr);
+            if (produced != sections[i].size()) {
+                printf("coder: expand did not give back the input\n");
+                return;
+            }
+        }
+        passes++;
+    } while ((elapsed = Now() - start) < seconds);
+    double expand = double(bytesPerPass * passes) / elapsed;
+    start = Now();
+    for (uint64_t pass = 0; pass < passes; ++pass)
+        for (const Bytes& s : sections) {
+            uint64_t sum = 0;
+            for (uint8_t byte : s) sum += byte;
+            sink = sink + sum;
+        }
+    double floorBytes = double(bytesPerPass * passes) / (Now() - start);
+    printf("HUS coder on %zu inputs: compress %.3g B/s (%.1fx the floor), expand %.3g B/s (%.1fx)\n",
+           sections.size(), compress, floorBytes / compress, expand, floorBytes / expand);
+}
 
 } // namespace
 
@@ -136,6 +197,8 @@ int main(int argc, char** argv) {
                (unsigned long long)recordsPerPass, readRecords, floorBytes, readBytes, floorBytes / readBytes,
                double(written) / elapsed);
     }
-    printf("ratio: the reader's time per byte over the floor's (a sum over the bytes).\n");
+    printf("ratio: the reader's time per byte over the floor's (a sum over the bytes); write rec/s is 0\n"
+           "where the format has no writer.\n");
+    BenchCoder(argv[1], seconds);
     return 0;
 }
