@@ -25,10 +25,13 @@ Design* DesignWithColours(std::initializer_list<int32_t> indices) {
     return design;
 }
 
-// The custom slots are process-wide: every test that fills one leaves them black again.
+// The custom slots are process-wide and readers of other formats fill them: tests that look at
+// them start and end with all slots black.
 class CustomSlots : public ::testing::Test {
   protected:
-    void TearDown() override {
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear() {
         for (int32_t slot = 0; slot < CustomThreadSlots; ++slot)
             SetCustomThread(Black, slot);
     }
@@ -41,7 +44,7 @@ struct EntryCase {
     bool inPalette;
 };
 
-TEST(ThreadTable, HoldsEachPalettesEntriesAndFlags) {
+TEST_F(CustomSlots, TheTableHoldsEachPalettesEntriesAndFlags) {
     const EntryCase cases[] = {
         {0, "Bad Index", {0, 0, 0}, false},
         {1, "Prussian Blue", {26, 10, 148}, true},
