@@ -182,6 +182,19 @@ void ComputeHoopOffsets(Design* design) {
     design->hoopOffsetY = ((hoop.bottom - hoop.top) - (extents.bottom - extents.top)) / 2 - extents.top;
 }
 
+void FinishReadDesign(Design* design, const DesignRect& extents, DesignPoint startPoint, const DesignRect& hoop) {
+    DesignInfo& info = design->info;
+    info.stitchCount = design->stitchCount;
+    design->extents = extents;
+    info.extents = extents;
+    info.width = extents.right - extents.left;
+    info.height = extents.bottom - extents.top;
+    design->startPoint = startPoint;
+    info.startPoint = startPoint;
+    design->hoop = hoop;
+    ComputeHoopOffsets(design);
+}
+
 namespace {
 
 // Removes the leading jumps (and, for most formats, moves) before the first stitch, keeping

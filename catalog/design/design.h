@@ -129,6 +129,10 @@ int32_t ThreadIndexFor(int32_t colour, FileTypeId type);
 // Bounding box of the Move and Stitch records into `rect`; left as it was when there are none.
 void ComputeExtents(const Design* design, DesignRect* rect);
 
+// A reader's last step: the stitch count, extents, size and start point into the design and its
+// info, the hoop, and the hoop offsets that centre the design in it.
+void FinishReadDesign(Design* design, const DesignRect& extents, DesignPoint startPoint, const DesignRect& hoop);
+
 // Centres the design in its hoop (hoopOffsetX and hoopOffsetY) from its extents and hoop.
 void ComputeHoopOffsets(Design* design);
 

@@ -242,16 +242,7 @@ int32_t DecodeRecords(ByteCursor& file, Design* design) {
         if (y < extents.top) extents.top = y;
         if (y > extents.bottom) extents.bottom = y;
     }
-    DesignInfo& info = design->info;
-    info.stitchCount = design->stitchCount;
-    design->extents = extents;
-    info.extents = extents;
-    info.width = extents.right - extents.left;
-    info.height = extents.bottom - extents.top;
-    design->startPoint = DesignPoint{Origin, Origin};
-    info.startPoint = design->startPoint;
-    design->hoop = CsdHoop;
-    ComputeHoopOffsets(design);
+    FinishReadDesign(design, extents, DesignPoint{Origin, Origin}, CsdHoop);
     return ResultOk;
 }
 

@@ -159,16 +159,7 @@ int32_t DecodeRecords(ByteCursor& file, size_t count, Design* design) {
         if (sy < extents.top) extents.top = sy;
         if (sy > extents.bottom) extents.bottom = sy;
     }
-    DesignInfo& info = design->info;
-    info.stitchCount = design->stitchCount;
-    design->extents = extents;
-    info.extents = extents;
-    info.width = extents.right - extents.left;
-    info.height = extents.bottom - extents.top;
-    design->startPoint = DesignPoint{Origin, Origin};
-    info.startPoint = design->startPoint;
-    design->hoop = DstHoop;
-    ComputeHoopOffsets(design);
+    FinishReadDesign(design, extents, DesignPoint{Origin, Origin}, DstHoop);
     return ResultOk;
 }
 

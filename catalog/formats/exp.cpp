@@ -87,16 +87,7 @@ int32_t DecodePairs(ByteCursor& file, Design* design) {
         }
     }
     if (file.Failed()) return ResultErrorReadingFile;
-    DesignInfo& info = design->info;
-    info.stitchCount = design->stitchCount;
-    design->extents = extents;
-    info.extents = extents;
-    info.width = extents.right - extents.left;
-    info.height = extents.bottom - extents.top;
-    design->startPoint = DesignPoint{Origin, Origin};
-    info.startPoint = design->startPoint;
-    design->hoop = ExpHoop;
-    ComputeHoopOffsets(design);
+    FinishReadDesign(design, extents, DesignPoint{Origin, Origin}, ExpHoop);
     return ResultOk;
 }
 

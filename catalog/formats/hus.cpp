@@ -252,17 +252,8 @@ int32_t WalkRecords(ByteCursor& file, int32_t colours, uint32_t count, const uin
         if (y > extents.bottom) extents.bottom = y;
         if (command == CommandStitch && !AppendRecord(design, x, y, Stitch)) return ResultNoMemory;
     }
-    DesignInfo& info = design->info;
     design->stitchCount = int32_t(count);
-    info.stitchCount = design->stitchCount;
-    design->extents = extents;
-    info.extents = extents;
-    info.width = extents.right - extents.left;
-    info.height = extents.bottom - extents.top;
-    design->startPoint = DesignPoint{Origin - extents.left, Origin - extents.top};
-    info.startPoint = design->startPoint;
-    design->hoop = HusHoop;
-    ComputeHoopOffsets(design);
+    FinishReadDesign(design, extents, DesignPoint{Origin - extents.left, Origin - extents.top}, HusHoop);
     return ResultOk;
 }
 
