@@ -32,7 +32,8 @@ count_ctest() {
 }
 
 echo "== native tests"
-ctest --test-dir "$build/native" --output-on-failure -j 2 > "$log" 2>&1
+# One test at a time: tests share scratch file names in build/native/test-tmp.
+ctest --test-dir "$build/native" --output-on-failure > "$log" 2>&1
 cat "$log"
 count_ctest native
 
