@@ -32,8 +32,9 @@ count_ctest() {
 }
 
 echo "== native tests"
-# One test at a time: tests share scratch file names in build/native/test-tmp.
-ctest --test-dir "$build/native" --output-on-failure > "$log" 2>&1
+# Each test process writes its scratch files in a folder of its own, so two can run at once.
+rm -rf "$build/native/test-tmp"/p*
+ctest --test-dir "$build/native" --output-on-failure -j 2 > "$log" 2>&1
 cat "$log"
 count_ctest native
 

@@ -12,6 +12,13 @@
 #define ASAN_UNPOISON_MEMORY_REGION(start, size) ((void)(start), (void)(size))
 #endif
 
+#ifdef _WIN32
+#include <direct.h>
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -33,8 +40,23 @@ std::vector<std::string> CorpusFiles(const std::string& format) {
     return files;
 }
 
+// Each test process has a scratch folder of its own, so test processes may run side by side.
+static const std::string& ScratchFolder() {
+    static const std::string folder = [] {
+#ifdef _WIN32
+        std::string path = std::string(WREN_TEST_TMP) + "/p" + std::to_string(_getpid());
+        _mkdir(path.c_str());
+#else
+        std::string path = std::string(WREN_TEST_TMP) + "/p" + std::to_string(getpid());
+        mkdir(path.c_str(), 0777);
+#endif
+        return path;
+    }();
+    return folder;
+}
+
 std::string TempPath(const std::string& name) {
-    std::string path = std::string(WREN_TEST_TMP) + "/" + name;
+    std::string path = ScratchFolder() + "/" + name;
     MakeReadOnly(path, false);
     remove(path.c_str());
     return path;
