@@ -126,6 +126,23 @@ int32_t AddColour(DesignInfo* info, int32_t colour, FileTypeId type);
 // number through unchanged.
 int32_t ThreadIndexFor(int32_t colour, FileTypeId type);
 
+// Records hold 16-bit coordinates. A reader refuses a position beyond this limit rather than
+// let it wrap round to the other side of the design.
+const int32_t RecordCoordinateLimit = 32000;
+
+inline bool InRecordRange(int64_t x, int64_t y) {
+    return x >= -RecordCoordinateLimit && x <= RecordCoordinateLimit && y >= -RecordCoordinateLimit &&
+           y <= RecordCoordinateLimit;
+}
+
+// Widens `extents` to take in the point (x, y).
+inline void GrowExtents(DesignRect& extents, int32_t x, int32_t y) {
+    if (x < extents.left) extents.left = x;
+    if (x > extents.right) extents.right = x;
+    if (y < extents.top) extents.top = y;
+    if (y > extents.bottom) extents.bottom = y;
+}
+
 // Bounding box of the Move and Stitch records into `rect`; left as it was when there are none.
 void ComputeExtents(const Design* design, DesignRect* rect);
 

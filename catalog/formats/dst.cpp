@@ -20,7 +20,6 @@ const int32_t NumberCeiling = 100000000; // header numbers stop growing here
 // Designs read from DST start at the middle of a 100 mm hoop.
 const int32_t Origin = 500;
 const DesignRect DstHoop = {0, 0, 1000, 1000};
-const int32_t CoordinateLimit = 32000; // records hold 16-bit coordinates
 
 // Byte 2 of a record: bits 0 and 1 are always set; bit 6 marks a colour change (and, with bit
 // 7, the end record), bit 7 alone a jump.
@@ -149,15 +148,12 @@ int32_t DecodeRecords(ByteCursor& file, size_t count, Design* design) {
             if (!AppendColourChange(design, DefaultColourSequence(block))) return ResultNoMemory;
             colourPending = false;
         }
-        if (x < -CoordinateLimit || x > CoordinateLimit || y < -CoordinateLimit || y > CoordinateLimit)
+        if (!InRecordRange(x, y))
             return ResultErrorReadingFile;
         int32_t sx = int32_t(x), sy = int32_t(y);
         if (!AppendRecord(design, sx, sy, Stitch)) return ResultNoMemory;
         design->stitchCount++;
-        if (sx < extents.left) extents.left = sx;
-        if (sx > extents.right) extents.right = sx;
-        if (sy < extents.top) extents.top = sy;
-        if (sy > extents.bottom) extents.bottom = sy;
+        GrowExtents(extents, sx, sy);
     }
     FinishReadDesign(design, extents, DesignPoint{Origin, Origin}, DstHoop);
     return ResultOk;

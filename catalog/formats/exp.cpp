@@ -10,7 +10,6 @@ const int32_t ExpCapacity = 1000;
 // Designs read from EXP start at the middle of a 100 mm hoop.
 const int32_t Origin = 500;
 const DesignRect ExpHoop = {0, 0, 1000, 1000};
-const int32_t CoordinateLimit = 32000; // records hold 16-bit coordinates
 
 // A pair whose first byte is 0x80 is a control code; any other pair is a stitch (dx, dy) in
 // signed bytes, y counted upwards.
@@ -52,15 +51,12 @@ int32_t DecodePairs(ByteCursor& file, Design* design) {
         if (b0 != Escape) {
             x += Signed8(b0);
             y -= Signed8(b1);
-            if (x < -CoordinateLimit || x > CoordinateLimit || y < -CoordinateLimit || y > CoordinateLimit)
+            if (!InRecordRange(x, y))
                 return ResultErrorReadingFile;
             int32_t sx = int32_t(x), sy = int32_t(y);
             if (!AppendRecord(design, sx, sy, Stitch)) return ResultNoMemory;
             design->stitchCount++;
-            if (sx < extents.left) extents.left = sx;
-            if (sx > extents.right) extents.right = sx;
-            if (sy < extents.top) extents.top = sy;
-            if (sy > extents.bottom) extents.bottom = sy;
+            GrowExtents(extents, sx, sy);
             continue;
         }
         switch (b1) {

@@ -200,7 +200,6 @@ const int32_t NotesLength = 8;
 const int32_t HusCapacity = 1000;
 const int32_t Origin = 500;
 const DesignRect HusHoop = {0, 0, 1000, 1000};
-const int32_t CoordinateLimit = 32000; // records hold 16-bit coordinates
 // Records a design may hold; a header count beyond it is not believed.
 const uint32_t RecordLimit = 1000000;
 // Room the sections decode into beyond the record count.
@@ -244,12 +243,9 @@ int32_t WalkRecords(ByteCursor& file, int32_t colours, uint32_t count, const uin
         // Steps are signed bytes; HUS counts y upwards.
         x += int8_t(xs[i]);
         y -= int8_t(ys[i]);
-        if (x < -CoordinateLimit || x > CoordinateLimit || y < -CoordinateLimit || y > CoordinateLimit)
+        if (!InRecordRange(x, y))
             return ResultErrorReadingFile;
-        if (x < extents.left) extents.left = x;
-        if (x > extents.right) extents.right = x;
-        if (y < extents.top) extents.top = y;
-        if (y > extents.bottom) extents.bottom = y;
+        GrowExtents(extents, x, y);
         if (command == CommandStitch && !AppendRecord(design, x, y, Stitch)) return ResultNoMemory;
     }
     design->stitchCount = int32_t(count);

@@ -8,7 +8,6 @@
 namespace {
 
 const int32_t PcsCapacity = 1000;
-const int32_t CoordinateLimit = 32000; // records hold 16-bit coordinates
 
 // The file's hoop by the code in byte 1, as (0, 0, width, height) in 0.1 mm. y in the files
 // counts upwards from the hoop's bottom edge.
@@ -86,7 +85,7 @@ struct Positions {
 // Appends a position: the first a Move, later ones a Stitch, or a Jump when it stays out of the
 // extents. Answers 5 for a position a record cannot hold, 6 when memory is short.
 int32_t AddPosition(Positions& p, int64_t x, int64_t y, bool inExtents) {
-    if (x < -CoordinateLimit || x > CoordinateLimit || y < -CoordinateLimit || y > CoordinateLimit)
+    if (!InRecordRange(x, y))
         return ResultErrorReadingFile;
     int32_t sx = int32_t(x), sy = int32_t(y);
     uint8_t flag = !p.any ? Move : inExtents ? Stitch : Jump;
@@ -100,10 +99,7 @@ int32_t AddPosition(Positions& p, int64_t x, int64_t y, bool inExtents) {
         p.extents = DesignRect{sx, sy, sx, sy};
         p.haveExtents = true;
     }
-    if (sx < p.extents.left) p.extents.left = sx;
-    if (sx > p.extents.right) p.extents.right = sx;
-    if (sy < p.extents.top) p.extents.top = sy;
-    if (sy > p.extents.bottom) p.extents.bottom = sy;
+    GrowExtents(p.extents, sx, sy);
     return ResultOk;
 }
 

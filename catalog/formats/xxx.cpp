@@ -16,7 +16,6 @@ const int32_t XxxCapacity = 1000;
 // Designs read from XXX start at (500, 500); the hoop is chosen from the format's hoops.
 const int32_t Origin = 500;
 const DesignRect FallbackHoop = {0, 0, 1300, 2400}; // 130 x 240 mm
-const int32_t CoordinateLimit = 32000;               // records hold 16-bit coordinates
 
 // Header: the 32-bit offset of the end code, where the palette block begins. Stitch data
 // starts right after the header.
@@ -74,12 +73,9 @@ struct Decoder {
     int32_t Step(int32_t dx, int32_t dy, uint8_t flag) {
         x += dx;
         y -= dy;
-        if (x < -CoordinateLimit || x > CoordinateLimit || y < -CoordinateLimit || y > CoordinateLimit)
+        if (!InRecordRange(x, y))
             return ResultErrorReadingFile;
-        if (x < extents.left) extents.left = x;
-        if (x > extents.right) extents.right = x;
-        if (y < extents.top) extents.top = y;
-        if (y > extents.bottom) extents.bottom = y;
+        GrowExtents(extents, x, y);
         if (!AppendRecord(design, x, y, flag)) return ResultNoMemory;
         design->stitchCount++;
         return ResultOk;

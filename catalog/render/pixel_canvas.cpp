@@ -186,24 +186,24 @@ void PixelCanvas::Plot(int32_t x, int32_t y, uint32_t value) {
     p[2] = uint8_t(value >> 16);
 }
 
-int32_t PixelCanvas::DeviceX(int32_t x) const {
-    int64_t extent = int64_t(window_.right) - window_.left;
-    int64_t scaled = (int64_t(x) - window_.left) * (int64_t(viewport_.right) - viewport_.left);
+// One axis of the window-to-viewport mapping, rounded to nearest; a reversed window
+// (extent below 0) mirrors the axis.
+static int32_t MapAxis(int32_t value, int32_t windowFrom, int32_t windowTo, int32_t viewportFrom, int32_t viewportTo) {
+    int64_t extent = int64_t(windowTo) - windowFrom;
+    int64_t scaled = (int64_t(value) - windowFrom) * (int64_t(viewportTo) - viewportFrom);
     if (extent < 0) {
         extent = -extent;
         scaled = -scaled;
     }
-    return Clamp(viewport_.left + RoundDiv(scaled, extent));
+    return Clamp(viewportFrom + RoundDiv(scaled, extent));
+}
+
+int32_t PixelCanvas::DeviceX(int32_t x) const {
+    return MapAxis(x, window_.left, window_.right, viewport_.left, viewport_.right);
 }
 
 int32_t PixelCanvas::DeviceY(int32_t y) const {
-    int64_t extent = int64_t(window_.bottom) - window_.top;
-    int64_t scaled = (int64_t(y) - window_.top) * (int64_t(viewport_.bottom) - viewport_.top);
-    if (extent < 0) {
-        extent = -extent;
-        scaled = -scaled;
-    }
-    return Clamp(viewport_.top + RoundDiv(scaled, extent));
+    return MapAxis(y, window_.top, window_.bottom, viewport_.top, viewport_.bottom);
 }
 
 // Width 0 is the one-pixel pen; a wider pen scales with the mapping across, never below 1.
