@@ -17,6 +17,7 @@
 #include "pes.h"
 #include "pes_writer.h"
 #include "platform.h"
+#include "render/bmp_file.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ void* LoadTextFile(const char* path, char* name, int32_t, int32_t* result, int32
     return source;
 }
 
-const TypeHandler BitmapRowPending = {LoadUnsupportedType, nullptr, IsBmpFile};
+// Bitmaps (BMP, PEL, or a file whose content is a bitmap) load as a packed DIB.
+const TypeHandler BitmapRow = {LoadBitmapFile, FreeDibObject, IsBmpFile};
 
 WriteEntry WriterFor(FileTypeId type) {
     // Writers join this table as their formats are supported.
@@ -125,6 +127,10 @@ WriteEntry WriterFor(FileTypeId type) {
         return WriteHusDesign;
     case FileTypePcs:
         return WritePcsDesign;
+    case FileTypeSew:
+        return WriteSewDesign;
+    case FileTypeCsd:
+        return WriteCsdDesign;
     default:
         return nullptr;
     }
@@ -139,7 +145,7 @@ const char* ResultMessage(int32_t result) {
 
 const TypeHandler TypeHandlers[FileTypeCount] = {
     {nullptr, nullptr, nullptr},                // 0: not recognised
-    BitmapRowPending,                           // 1: WRN, or a bitmap found by content
+    BitmapRow,                                  // 1: WRN, or a bitmap found by content
     {LoadPesFile, FreeDesignEntry, nullptr},    // 2: PES
     {LoadPecFile, FreeDesignEntry, nullptr},    // 3: PEC
     {LoadHusFile, FreeDesignEntry, nullptr},    // 4: HUS
@@ -148,8 +154,8 @@ const TypeHandler TypeHandlers[FileTypeCount] = {
     {LoadPcqFile, FreeDesignEntry, nullptr},    // 7: PCQ
     {LoadDstFile, FreeDesignEntry, nullptr},    // 8: DST
     {LoadExpFile, FreeDesignEntry, nullptr},    // 9: EXP
-    BitmapRowPending,                           // 10: PEL
-    BitmapRowPending,                           // 11: BMP
+    BitmapRow,                                  // 10: PEL
+    BitmapRow,                                  // 11: BMP
     {LoadSewFile, FreeDesignEntry, nullptr},    // 12: SEW
     {LoadCsdFile, FreeDesignEntry, nullptr},    // 13: CSD
     {LoadTextFile, FreeByteSourceObject, nullptr}, // 14: TXT

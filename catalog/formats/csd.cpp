@@ -5,6 +5,8 @@
 
 #include "design/byte_cursor.h"
 #include "design/threads.h"
+#include "render/paint_stitches.h"
+#include "render/pixel_canvas.h"
 
 namespace {
 
@@ -325,7 +327,109 @@ void PutStep(OutputBuffer* out, int32_t dx, int32_t dy, bool jump) {
     out->Put8(uint32_t(dx));
 }
 
+// Where the writer asks for the choice of a setting; null answers 0 for every setting.
+int32_t (*settingChoiceQuery)(int32_t) = nullptr;
+
+int32_t SettingChoice(int32_t setting) {
+    return settingChoiceQuery != nullptr ? settingChoiceQuery(setting) : 0;
+}
+
+// Preview image of the current layout: a 12-byte header (width 80, height 56, 0, 0xFF, 12 bytes a
+// row, 1, four planes), then four bit planes of 56 rows of 12 bytes; bit p of a pixel's colour
+// index is in plane p, the leftmost pixel of a byte in its top bit.
+const int32_t ImageWidth = 80, ImageHeight = 56;
+const size_t ImageRowBytes = 12;
+const int32_t ImagePlanes = 4;
+const size_t ImagePlaneSize = ImageRowBytes * ImageHeight;
+const size_t ImageDataSize = 12 + ImagePlanes * ImagePlaneSize; // 2700
+const ThreadRgb24 ImageColours[16] = {
+    {0, 0, 0},     {0, 0, 160},     {144, 192, 239}, {0, 144, 0},     {0, 0, 255},   {255, 127, 175},
+    {255, 160, 0}, {160, 160, 160}, {63, 63, 63},    {0, 255, 0},     {191, 0, 224}, {255, 191, 175},
+    {255, 0, 0},   {175, 111, 79},  {255, 255, 0},   {255, 255, 255}};
+const size_t TrailerZeroWords = 19;
+// The seed is (XOR of all other bytes) mod 224 + 3, so never 0, 1 or 2.
+const int32_t SeedRange = 224, SeedBase = 3;
+
+// The design in colour, moved by its hoop offsets, fitted and centred with its aspect kept, as
+// the 2700 bytes of the image. False when memory is short.
+bool PutPreviewImage(const Design* design, OutputBuffer* out) {
+    PixelCanvas canvas;
+    if (!canvas.Create(ImageWidth, ImageHeight, 8, ImageColours, 16)) return false;
+    DesignRect source = design->extents;
+    source.left += design->hoopOffsetX;
+    source.right += design->hoopOffsetX;
+    source.top += design->hoopOffsetY;
+    source.bottom += design->hoopOffsetY;
+    // A straight line still has a picture.
+    if (source.right <= source.left) source.right = source.left + 1;
+    if (source.bottom <= source.top) source.bottom = source.top + 1;
+    DesignRect picture = {0, 0, ImageWidth, ImageHeight};
+    FitRectToAspect(&picture, source, 1, 1, AlignCentreAcross + AlignCentreDown);
+    if (canvas.SetMapping(source, picture)) PaintStitches(&canvas, design, false, false, false);
+
+    uint8_t image[ImageDataSize] = {};
+    const uint8_t header[12] = {ImageWidth, 0, ImageHeight, 0, 0, 0xFF, ImageRowBytes, 0, 1, 0, ImagePlanes, 0};
+    memcpy(image, header, sizeof header);
+    for (int32_t y = 0; y < ImageHeight; ++y)
+        for (int32_t x = 0; x < ImageWidth; ++x) {
+            uint32_t index = canvas.PixelAt(x, y);
+            for (int32_t plane = 0; plane < ImagePlanes; ++plane)
+                if (index & (1u << plane))
+                    image[sizeof header + size_t(plane) * ImagePlaneSize + size_t(y) * ImageRowBytes + size_t(x / 8)] |=
+                        uint8_t(0x80 >> (x % 8));
+        }
+    out->PutBytes(image, sizeof image);
+    return true;
+}
+
 } // namespace
+
+void SetCsdSettingChoiceQuery(int32_t (*query)(int32_t setting)) {
+    settingChoiceQuery = query;
+}
+
+int32_t WriteCsdDesign(Design* design, const char*, OutputBuffer* out, const char*) {
+    bool standard = SettingChoice(CsdColoursSetting) == CsdStandardColoursChoice;
+    bool oldLayout = SettingChoice(CsdOldFileFormatSetting) != CsdOldFileFormatNoChoice;
+    EncodeCsdStitches(design, out, standard);
+    if (oldLayout) {
+        out->Seek(0);
+        out->Put8(CsdOldLayoutMark);
+        out->Seek(out->Size());
+    } else {
+        design->fileType = FileTypeCsd;
+        // The trailer: the image block, then an end record, two zero bytes and 20 words, the
+        // first the image block's offset.
+        size_t imageBlock = out->Tell();
+        out->Put8(EndB0);
+        out->Put16(0);
+        out->Put16(uint32_t(ImageDataSize));
+        if (!PutPreviewImage(design, out)) return ResultNoMemory;
+        out->Put8(EndB0);
+        out->Put16(0);
+        out->Put32(uint32_t(imageBlock));
+        out->PutFill(0, TrailerZeroWords * 4);
+    }
+    if (out->Overflowed()) return ResultOk; // the frame reports it
+
+    size_t size = out->Size();
+    uint8_t* bytes = static_cast<uint8_t*>(malloc(size));
+    if (bytes == nullptr) return ResultNoMemory;
+    memcpy(bytes, out->Data(), size);
+    if (!oldLayout) {
+        uint8_t sum = 0;
+        for (size_t i = 1; i < size; ++i)
+            sum ^= bytes[i];
+        bytes[0] = uint8_t(sum % SeedRange + SeedBase);
+        // A seed equal to the old layout's mark would make the file read as the old layout.
+        if (bytes[0] == CsdOldLayoutMark) bytes[0]++;
+    }
+    ScrambleCsdBytes(bytes, size);
+    out->Seek(0);
+    out->PutBytes(bytes, size);
+    free(bytes);
+    return ResultOk;
+}
 
 void UnscrambleCsdBytes(uint8_t* bytes, size_t size) {
     CodeFile(bytes, size, true);

@@ -31,3 +31,22 @@ enum : uint8_t { CsdOldLayoutMark = '|' };
 // the end record, ending with a jump back to the centre of the extents. Byte 0, the trailer of
 // the current layout and the scrambling are left to the caller. Answers 0.
 int32_t EncodeCsdStitches(const Design* design, OutputBuffer* out, bool standardColours);
+
+// Settings the writer reads when a write starts, by number, as GetSettingChoice answers them
+// (choice 1.., 0 when the value is missing or unknown).
+enum : int32_t {
+    CsdColoursSetting = 27,       // "Colors" of section "PCS": 1 "Best", 2 "Standard", 3 "Best for PCD 2.2"
+    CsdOldFileFormatSetting = 48, // "Old File Format" of section "CSD": 1 "YES", 2 "NO"
+    CsdStandardColoursChoice = 2,
+    CsdOldFileFormatNoChoice = 2,
+};
+
+// Where the writer asks for the choice of a setting. Null restores the default, which answers 0
+// for every setting: best colours and the old layout (only "NO" selects the current one).
+void SetCsdSettingChoiceQuery(int32_t (*query)(int32_t setting));
+
+// Writer of type 13: encodes the trimmed design into `out` in the layout the "Old File Format"
+// setting selects (the current layout with its preview image; the design's fileType becomes 13)
+// and scrambles the whole file. Answers 0, or 6 when memory for the preview or the scrambling
+// is short; the frame reports an overflow of `out`. `label` and `path` are not used.
+int32_t WriteCsdDesign(Design* design, const char* label, OutputBuffer* out, const char* path);

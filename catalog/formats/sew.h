@@ -14,7 +14,30 @@ void* LoadSewFile(const char* path, char* name, int32_t nameSize, int32_t* resul
 // (5 a read past the bytes or a position beyond 16 bits, 6 memory).
 Design* ReadSewDesign(const uint8_t* start, const uint8_t* end, int32_t* result);
 
-struct ThreadMatchRow;
+#include "design/threads.h"
+
+// SEW thread numbers for the colours of the other palettes, looked up by RGB through MatchThread:
+// one table for the best colour mode (every SEW thread) and one for the standard mode (only the
+// threads SewThreadAvailable marks).
+enum : int32_t { SewMatchRows = 131 };
+extern const ThreadMatchRow SewBestMatchTable[SewMatchRows];
+extern const ThreadMatchRow SewStandardMatchTable[SewMatchRows];
+
+// Settings the writer reads when a write starts, by number, as GetSettingChoice answers them
+// (choice 1.., 0 when the value is missing or unknown).
+enum : int32_t {
+    SewColoursSetting = 27, // "Colors" of section "PCS": 1 "Best", 2 "Standard", 3 "Best for PCD 2.2"
+    SewStandardColoursChoice = 2,
+};
+
+// Where the writer asks for the choice of a setting. Null restores the default, which answers 0
+// for every setting: the best colour mode.
+void SetSewSettingChoiceQuery(int32_t (*query)(int32_t setting));
+
+// Writer of type 12: encodes the trimmed design into `out` with its five preview images, thread
+// numbers matched in the colour mode of the "Colors" setting. Answers 0, or 6 when memory for the
+// drawn preview is short; the frame reports an overflow of `out`. `label` and `path` are not used.
+int32_t WriteSewDesign(Design* design, const char* label, OutputBuffer* out, const char* path);
 
 // The stitch part of the SEW writer: the colour count, the thread numbers (matched through
 // `table` of `rows` rows), the block lengths and the stitch data from offset 7544 through the

@@ -1,7 +1,16 @@
-#include <windows.h>
+#include "library.h"
 
-// Entry point of catsvc.dll; the library keeps no per-process state yet.
+namespace {
+HINSTANCE libraryInstance = nullptr;
+}
+
+HINSTANCE LibraryInstance() { return libraryInstance; }
+
+// Entry point of catsvc.dll: remembers the module handle for the library's resources.
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
+    if (reason == DLL_PROCESS_ATTACH) {
+        libraryInstance = instance;
+        DisableThreadLibraryCalls(instance);
+    }
     return TRUE;
 }

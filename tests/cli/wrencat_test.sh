@@ -45,6 +45,13 @@ head -n 2 "$out/stitches.txt" | tr '\n' ' ' | grep -q '^3 0 0 0 0 0 $' ||
 "$wrencat" convert "$corpus/pec/emm-shamrockin.pec" "$out/shamrock.dst" > /dev/null
 "$wrencat" info "$out/shamrock.dst" | grep -q ': DST, [0-9]* stitches, 1 colours, 49.9 x 49.3 mm$' ||
     { echo "convert to DST:"; "$wrencat" info "$out/shamrock.dst"; exit 1; }
+# SEW and CSD out and back: the size and colours survive both writers.
+"$wrencat" convert "$corpus/sew/myemb-big-bunny.sew" "$out/bunny.csd" > /dev/null
+"$wrencat" info "$out/bunny.csd" | grep -q ': CSD, [0-9]* stitches, 7 colours, 79.0 x 65.6 mm$' ||
+    { echo "convert to CSD:"; "$wrencat" info "$out/bunny.csd"; exit 1; }
+"$wrencat" convert "$out/bunny.csd" "$out/bunny.sew" > /dev/null
+"$wrencat" info "$out/bunny.sew" | grep -q ': SEW, [0-9]* stitches, 7 colours, 79.0 x 65.6 mm$' ||
+    { echo "convert to SEW:"; "$wrencat" info "$out/bunny.sew"; exit 1; }
 if "$wrencat" convert "$corpus/pec/emm-shamrockin.pec" "$out/shamrock.abc" 2>/dev/null; then
     echo "converting to an unknown type must fail"; exit 1
 fi

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include <string>
 #include <tuple>
@@ -365,6 +368,162 @@ TEST(CsdEncoder, BestModeGivesAnUnmatchedColourAFreeSlot) {
     EXPECT_EQ(best[58], 0);
     ThreadRgb24 rgb = ThreadRgb(1);
     EXPECT_EQ(Bytes(best.begin() + 8, best.begin() + 11), (Bytes{rgb.red, rgb.green, rgb.blue}));
+    FreeDesign(design);
+}
+
+// The frame's writer of type 13 (the design trimmed first) with setting 48 at `oldFormatChoice`.
+int32_t OldFormatChoice = 0;
+int32_t TestChoice(int32_t setting) {
+    return setting == CsdOldFileFormatSetting ? OldFormatChoice : 0;
+}
+
+Bytes WriteCsd(Design* design, int32_t oldFormatChoice) {
+    OldFormatChoice = oldFormatChoice;
+    SetCsdSettingChoiceQuery(TestChoice);
+    OutputBuffer out;
+    EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeCsd, nullptr, &out), ResultOk);
+    SetCsdSettingChoiceQuery(nullptr);
+    return Bytes(out.Data(), out.Data() + out.Size());
+}
+
+uint32_t Get32(const Bytes& file, size_t at) {
+    return file.at(at) | uint32_t(file.at(at + 1)) << 8 | uint32_t(file.at(at + 2)) << 16 |
+           uint32_t(file.at(at + 3)) << 24;
+}
+
+Design* Diagonal() {
+    // Red (PEC 5) from (0, 0) to (560, 560): a square design.
+    Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {0, 0, Stitch}, {560, 560, Stitch}});
+    design->info.colours[0] = 5;
+    return design;
+}
+
+// Setting 48 missing or "YES" gives the old layout, "NO" the current one; both hold the same
+// header and records, the current one 2788 bytes more.
+TEST(CsdWriter, TheSettingChoosesTheLayout) {
+    Design* design = Diagonal();
+    Bytes encoded = EncodePlain(design, false);
+    struct Case {
+        const char* what;
+        int32_t choice;
+        bool old;
+    } cases[] = {{"missing", 0, true}, {"YES", 1, true}, {"NO", CsdOldFileFormatNoChoice, false}};
+    for (const Case& c : cases) {
+        Bytes file = WriteCsd(design, c.choice);
+        ASSERT_EQ(file.size(), encoded.size() + (c.old ? 0 : 2788)) << c.what;
+        Bytes plain = file;
+        UnscrambleCsdBytes(plain.data(), plain.size());
+        EXPECT_EQ(plain[0] == CsdOldLayoutMark, c.old) << c.what;
+        EXPECT_EQ(Bytes(plain.begin() + 1, plain.begin() + ptrdiff_t(encoded.size())),
+                  Bytes(encoded.begin() + 1, encoded.end()))
+            << c.what;
+        EXPECT_NE(Bytes(file.begin() + 1, file.begin() + 72), Bytes(plain.begin() + 1, plain.begin() + 72))
+            << c.what << ": scrambled";
+        int32_t result = -1;
+        Design* back = Read(file, &result);
+        ASSERT_NE(back, nullptr) << c.what << " " << result;
+        EXPECT_EQ(back->stitchCount, int32_t(Get32(plain, 4)) - 1) << c.what; // all but the end record
+        FreeDesign(back);
+    }
+    FreeDesign(design);
+}
+
+// The current layout's trailer, image header and seed, field by field.
+TEST(CsdWriter, CurrentLayoutTrailerImageAndSeed) {
+    Design* design = Diagonal();
+    Bytes file = WriteCsd(design, CsdOldFileFormatNoChoice);
+    EXPECT_EQ(design->fileType, FileTypeCsd);
+    Bytes plain = file;
+    UnscrambleCsdBytes(plain.data(), plain.size());
+    size_t block = 72 + 3 * size_t(Get32(plain, 4));
+    ASSERT_EQ(plain.size(), block + 5 + ImageLength + TrailerSize);
+    EXPECT_EQ(Bytes(plain.begin() + ptrdiff_t(block), plain.begin() + ptrdiff_t(block) + 5),
+              (Bytes{0x87, 0, 0, uint8_t(ImageLength), uint8_t(ImageLength >> 8)}));
+    size_t image = block + 5;
+    EXPECT_EQ(Bytes(plain.begin() + ptrdiff_t(image), plain.begin() + ptrdiff_t(image) + 12),
+              (Bytes{80, 0, 56, 0, 0, 0xFF, 12, 0, 1, 0, 4, 0}));
+    size_t trailer = plain.size() - TrailerSize;
+    EXPECT_EQ(Bytes(plain.begin() + ptrdiff_t(trailer), plain.begin() + ptrdiff_t(trailer) + 3), (Bytes{0x87, 0, 0}));
+    EXPECT_EQ(Get32(plain, trailer + 3), block);
+    EXPECT_EQ(Bytes(plain.begin() + ptrdiff_t(trailer) + 7, plain.end()), Bytes(76, 0));
+    uint8_t sum = 0;
+    for (size_t i = 1; i < plain.size(); ++i)
+        sum ^= plain[i];
+    EXPECT_EQ(plain[0], sum % 224 + 3);
+
+    // The picture: the diagonal fitted into the middle 56 x 56 pixels in red (image colour 12)
+    // on white (15).
+    auto pixel = [&](int x, int y) {
+        int index = 0;
+        for (int plane = 0; plane < 4; ++plane)
+            if (plain[image + 12 + size_t(plane) * 672 + size_t(y) * 12 + size_t(x / 8)] & (0x80 >> (x % 8)))
+                index |= 1 << plane;
+        return index;
+    };
+    int red = 0;
+    for (int y = 0; y < 56; ++y)
+        for (int x = 0; x < 80; ++x) {
+            int index = pixel(x, y);
+            ASSERT_TRUE(index == 15 || index == 12) << x << "," << y << " " << index;
+            if (index != 12) continue;
+            red++;
+            EXPECT_LE(abs(x - 12 - y), 1) << x << "," << y;
+        }
+    EXPECT_GE(red, 50);
+    // The padding bytes 10 and 11 of every row stay clear.
+    for (int plane = 0; plane < 4; ++plane)
+        for (int y = 0; y < 56; ++y)
+            EXPECT_EQ(plain[image + 12 + size_t(plane) * 672 + size_t(y) * 12 + 10] |
+                          plain[image + 12 + size_t(plane) * 672 + size_t(y) * 12 + 11],
+                      0);
+    FreeDesign(design);
+}
+
+// The seed formula can give "|" itself, which would make the file read as the old layout; the
+// writer then takes the next value.
+TEST(CsdWriter, ASeedEqualToTheOldLayoutMarkIsAvoided) {
+    int found = 0;
+    for (int16_t x = 1; x < 3000 && found == 0; ++x) {
+        Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {0, 0, Stitch}, {x, 37, Stitch}});
+        Bytes file = WriteCsd(design, CsdOldFileFormatNoChoice);
+        Bytes plain = file;
+        UnscrambleCsdBytes(plain.data(), plain.size());
+        uint8_t sum = 0;
+        for (size_t i = 1; i < plain.size(); ++i)
+            sum ^= plain[i];
+        if (sum % 224 + 3 == CsdOldLayoutMark) {
+            found++;
+            EXPECT_EQ(file[0], CsdOldLayoutMark + 1);
+            int32_t result = -1;
+            Design* back = Read(file, &result);
+            ASSERT_NE(back, nullptr) << result;
+            EXPECT_EQ(back->extents.right - back->extents.left, x);
+            FreeDesign(back);
+        } else {
+            EXPECT_NE(file[0], CsdOldLayoutMark);
+        }
+        FreeDesign(design);
+    }
+    EXPECT_EQ(found, 1) << "no design in the range gave the mark";
+}
+
+TEST(CsdWriter, AsksForTheColourAndLayoutSettings) {
+    static std::vector<int32_t> asked;
+    asked.clear();
+    SetCsdSettingChoiceQuery([](int32_t setting) {
+        asked.push_back(setting);
+        return setting == CsdColoursSetting ? int32_t(CsdStandardColoursChoice) : int32_t(0);
+    });
+    Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {10, 10, Stitch}, {20, 10, Stitch}});
+    design->info.colours[0] = 1;
+    OutputBuffer out;
+    EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeCsd, nullptr, &out), ResultOk);
+    SetCsdSettingChoiceQuery(nullptr);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<int32_t>{CsdColoursSetting, CsdOldFileFormatSetting}));
+    Bytes plain(out.Data(), out.Data() + out.Size());
+    UnscrambleCsdBytes(plain.data(), plain.size());
+    EXPECT_EQ(plain[58], 13); // standard: Prussian Blue takes the nearest default slot
     FreeDesign(design);
 }
 

@@ -461,7 +461,9 @@ TEST(DstCorpus, FiguresAgreeWithTheFiles) {
 
 // Write, read back: the same stitches moved so that the centre of the extents is the start,
 // the same colours and extents, and a header that states them.
-TEST(DstCorpus, EveryFileReadsBackAsWritten) {
+// The stitches, colours and extents read back are checked by the shared round trip; here the
+// header lines of the written file against what it reads back as.
+TEST(DstCorpus, HeaderLinesAgreeWithTheWrittenFile) {
     std::vector<std::string> files = CorpusFiles("DST");
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files) {
@@ -473,22 +475,6 @@ TEST(DstCorpus, EveryFileReadsBackAsWritten) {
         ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeDst, false), ResultOk) << file;
         Design* back = static_cast<Design*>(LoadDesign(FileTypeDst, path.c_str(), nullptr, &result, 0));
         ASSERT_NE(back, nullptr) << file;
-
-        const DesignRect& e = design->extents;
-        int32_t shiftX = 500 - (e.left + e.right) / 2, shiftY = 500 - (e.top + e.bottom) / 2;
-        std::vector<StitchRecord> expected = StitchesOf(design);
-        for (StitchRecord& r : expected) {
-            r.x = int16_t(r.x + shiftX);
-            r.y = int16_t(r.y + shiftY);
-        }
-        EXPECT_EQ(StitchesOf(back), expected) << file;
-        EXPECT_EQ(back->stitchCount, int32_t(expected.size())) << file;
-        EXPECT_EQ(ColoursOf(back), ColoursOf(design)) << file;
-        EXPECT_EQ(
-            (std::vector<int32_t>{back->extents.left, back->extents.top, back->extents.right,
-                                  back->extents.bottom}),
-            (std::vector<int32_t>{e.left + shiftX, e.top + shiftY, e.right + shiftX, e.bottom + shiftY}))
-            << file;
 
         Bytes written = ReadBytes(path);
         std::vector<std::string> lines = HeaderLines(written);

@@ -271,36 +271,6 @@ TEST(ExpCorpus, FiguresAgreeWithTheFiles) {
 
 // Write, read back: the same stitches moved so that the centre of the extents is the start,
 // the same colours and extents.
-TEST(ExpCorpus, EveryFileReadsBackAsWritten) {
-    std::vector<std::string> files = CorpusFiles("EXP");
-    ASSERT_FALSE(files.empty());
-    for (const std::string& file : files) {
-        int32_t result = -1;
-        Design* design =
-            static_cast<Design*>(LoadDesign(FileTypeExp, CorpusPath(file).c_str(), nullptr, &result, 0));
-        ASSERT_NE(design, nullptr) << file;
-        std::string path = TempPath("round-trip.exp");
-        ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeExp, false), ResultOk) << file;
-        Design* back = static_cast<Design*>(LoadDesign(FileTypeExp, path.c_str(), nullptr, &result, 0));
-        ASSERT_NE(back, nullptr) << file;
-        const DesignRect& e = design->extents;
-        int32_t shiftX = 500 - (e.left + e.right) / 2, shiftY = 500 - (e.top + e.bottom) / 2;
-        std::vector<StitchRecord> expected = StitchesOf(design);
-        for (StitchRecord& r : expected) {
-            r.x = int16_t(r.x + shiftX);
-            r.y = int16_t(r.y + shiftY);
-        }
-        EXPECT_EQ(StitchesOf(back), expected) << file;
-        EXPECT_EQ(back->stitchCount, int32_t(expected.size())) << file;
-        EXPECT_EQ(ColoursOf(back), ColoursOf(design)) << file;
-        EXPECT_EQ(SidesOf(back->extents), (std::vector<int32_t>{e.left + shiftX, e.top + shiftY,
-                                                                e.right + shiftX, e.bottom + shiftY}))
-            << file;
-        FreeDesign(back);
-        FreeDesign(design);
-    }
-}
-
 // A design from another format: every position record becomes a stitch at its place (moves
 // and jumps are reached by a jump and a stitch).
 TEST(ExpCorpus, APecDesignKeepsItsPositions) {

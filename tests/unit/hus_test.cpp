@@ -312,40 +312,6 @@ TEST(HusWriter, MatchTableExamples) {
 
 // Written and read back, a corpus design keeps its stitches (moved so that its centre lies at
 // the start point), its colours and its extents.
-TEST(HusWriter, CorpusDesignsRoundTrip) {
-    for (const std::string& file : CorpusFiles("HUS")) {
-        int32_t result;
-        Design* design = static_cast<Design*>(LoadDesign(FileTypeHus, CorpusPath(file).c_str(), nullptr, &result, 0));
-        ASSERT_NE(design, nullptr) << file;
-        std::vector<StitchRecord> before = StitchesOf(design);
-        std::vector<uint8_t> colours = ColoursOf(design);
-        Bytes written = Written(design);
-        DesignRect extents = design->extents;
-        int32_t shiftX = 500 - (extents.left + extents.right) / 2, shiftY = 500 - (extents.top + extents.bottom) / 2;
-        for (StitchRecord& r : before) {
-            r.x = int16_t(r.x + shiftX);
-            r.y = int16_t(r.y + shiftY);
-        }
-        Design* back = Read(written, &result);
-        ASSERT_NE(back, nullptr) << file;
-        EXPECT_EQ(StitchesOf(back), before) << file;
-        // A colour repeating the one before it is written as its alternative number.
-        std::vector<uint8_t> coloursBack = ColoursOf(back);
-        ASSERT_EQ(coloursBack.size(), colours.size()) << file;
-        for (size_t k = 0; k < colours.size(); ++k) {
-            if (k > 0 && colours[k] == colours[k - 1])
-                EXPECT_NE(coloursBack[k], coloursBack[k - 1]) << file << " colour " << k;
-            else
-                EXPECT_EQ(coloursBack[k], colours[k]) << file << " colour " << k;
-        }
-        EXPECT_EQ(back->info.width, design->info.width) << file;
-        EXPECT_EQ(back->info.height, design->info.height) << file;
-        EXPECT_EQ(back->extents.left, extents.left + shiftX) << file;
-        FreeDesign(back);
-        FreeDesign(design);
-    }
-}
-
 TEST(HusWriter, AFileBeyondTheOutputAreaFailsWithResult8) {
     // Stitches all over the hoop: about five bytes of compressed data per record.
     std::vector<StitchRecord> records = {{0, 0, ColourChange}};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctype.h>
+#include <stdlib.h>
 #include <stddef.h>
 #include <string.h>
 
@@ -750,14 +751,54 @@ std::vector<std::vector<int32_t>> SewnStitches(const Design* design, int32_t shi
     return sewn;
 }
 
+std::vector<StitchRecord> StitchesOf(const Design* design) {
+    std::vector<StitchRecord> stitches;
+    for (int32_t i = 0; i < design->recordCount; ++i)
+        if (design->records[i].flag == Stitch) stitches.push_back(design->records[i]);
+    return stitches;
+}
+
+// A design written back in its own format, one that keeps positions exactly: the same stitch
+// records and extents, moved alike, and the same colours, except that HUS writes a colour
+// repeating the one before it as its alternative number.
+void ExpectSameDesign(const Design* design, const Design* back, Point move) {
+    std::vector<StitchRecord> expected = StitchesOf(design);
+    for (StitchRecord& r : expected) {
+        r.x = int16_t(r.x + move.first);
+        r.y = int16_t(r.y + move.second);
+    }
+    EXPECT_EQ(StitchesOf(back), expected);
+    if (back->fileType != FileTypeHus) {
+        EXPECT_EQ(back->stitchCount, int32_t(expected.size()));
+    }
+    const DesignRect& e = design->extents;
+    EXPECT_EQ(Sides(back->extents), (std::vector<int32_t>{e.left + move.first, e.top + move.second,
+                                                          e.right + move.first, e.bottom + move.second}));
+    std::vector<uint8_t> colours = ColoursOf(design), coloursBack = ColoursOf(back);
+    ASSERT_EQ(coloursBack.size(), colours.size());
+    for (size_t k = 0; k < colours.size(); ++k) {
+        if (back->fileType == FileTypeHus && k > 0 && colours[k] == colours[k - 1])
+            EXPECT_NE(coloursBack[k], coloursBack[k - 1]) << "colour " << k;
+        else
+            EXPECT_EQ(coloursBack[k], colours[k]) << "colour " << k;
+    }
+}
+
+int32_t ExpectedColours(const Design* design, const WritableFormat& format) {
+    int32_t colours = design->info.colourCount;
+    return format.colourLimit > 0 && colours > format.colourLimit ? format.colourLimit : colours;
+}
+
 class WriterRoundTrip : public ::testing::TestWithParam<std::tuple<std::string, FileTypeId>> {};
 
-// Written through the frame and read back (a PES file through its card data and through its
-// objects): the same needle path, sewn stitches, colours and extents, moved as each format places
-// the design.
+// Written through the frame and read back: the needle positions in order, moved as each format
+// places the design and within its units, the extents and the colour count. PES and PEC keep more
+// and are checked further: the same needle path, sewn stitches, colours and extents (a PES file
+// read through its card data and through its objects).
 TEST_P(WriterRoundTrip, ReadsBackAsWritten) {
     const std::string& file = std::get<0>(GetParam());
     FileTypeId type = std::get<1>(GetParam());
+    const WritableFormat& format = FormatOf(type);
     std::string source = CorpusPath(file);
     FileTypeId sourceType = FileTypeOfPath(source.c_str());
     int32_t result = -1;
@@ -766,16 +807,41 @@ TEST_P(WriterRoundTrip, ReadsBackAsWritten) {
         FreeDesignObject(sourceType, design);
         GTEST_SKIP() << "no stitches to write: result " << result;
     }
-    std::string path = TempPath(type == FileTypePes ? "round-trip.pes" : "round-trip.pec");
-    ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, type, false), ResultOk);
+    std::string path = TempPath(std::string("round-trip.") + format.extension);
+    result = WriteDesign(design, path.c_str(), nullptr, type, false);
+    if (result == ResultNoMemory) {
+        // More than the 480 KB a file may take in this format: refused, and no file is left.
+        EXPECT_GT(design->recordCount, 20000);
+        EXPECT_FALSE(FileIsThere(path));
+        FreeDesignObject(sourceType, design);
+        return;
+    }
+    ASSERT_EQ(result, ResultOk);
     const DesignRect& e = design->extents; // as trimmed by the frame
+
+    Design* back = static_cast<Design*>(LoadDesign(type, path.c_str(), nullptr, &result, 0));
+    ASSERT_NE(back, nullptr) << result;
+    Point move = ExpectSamePositions(design, back, format, file);
+    EXPECT_EQ(back->info.colourCount, ExpectedColours(design, format));
+    if (sourceType == type && (type == FileTypeDst || type == FileTypeExp || type == FileTypeHus))
+        ExpectSameDesign(design, back, move);
+    FreeDesignObject(type, back);
+    if (type != FileTypePes && type != FileTypePec) {
+        FreeDesignObject(sourceType, design);
+        return;
+    }
+    // Colours of the PEC palette are written as they are.
+    bool pecColours = sourceType == FileTypePes || sourceType == FileTypePec || sourceType == FileTypeDst ||
+                      sourceType == FileTypeExp;
 
     // The card data starts from the extents' top left corner.
     Design* card = static_cast<Design*>(LoadDesign(type, path.c_str(), nullptr, &result, 0));
     ASSERT_NE(card, nullptr) << result;
     EXPECT_EQ(NeedlePath(card, 0, 0), NeedlePath(design, -e.left, -e.top));
     EXPECT_EQ(SewnStitches(card, 0, 0), SewnStitches(design, -e.left, -e.top));
-    EXPECT_EQ(ColoursOf(card), ColoursOf(design));
+    if (pecColours) {
+        EXPECT_EQ(ColoursOf(card), ColoursOf(design));
+    }
     EXPECT_EQ(Sides(card->extents), (std::vector<int32_t>{0, 0, e.right - e.left, e.bottom - e.top}));
     EXPECT_EQ(card->info.badCardData, 0);
     FreeDesignObject(type, card);
@@ -800,7 +866,9 @@ TEST_P(WriterRoundTrip, ReadsBackAsWritten) {
     ASSERT_NE(objects, nullptr) << result;
     EXPECT_EQ(NeedlePath(objects, 0, 0), NeedlePath(design, dx, dy));
     EXPECT_EQ(SewnStitches(objects, 0, 0), SewnStitches(design, dx, dy));
-    EXPECT_EQ(ColoursOf(objects), ColoursOf(design));
+    if (pecColours) {
+        EXPECT_EQ(ColoursOf(objects), ColoursOf(design));
+    }
     EXPECT_EQ(Sides(objects->extents), bounds);
     EXPECT_EQ(Sides(objects->hoop), Sides(hoop));
     FreeDesign(objects);
@@ -809,24 +877,26 @@ TEST_P(WriterRoundTrip, ReadsBackAsWritten) {
     Design* summary = static_cast<Design*>(LoadDesign(type, path.c_str(), nullptr, &result, 0));
     ASSERT_NE(summary, nullptr) << result;
     EXPECT_EQ(summary->records, nullptr);
-    EXPECT_EQ(ColoursOf(summary), ColoursOf(design));
+    if (pecColours) {
+        EXPECT_EQ(ColoursOf(summary), ColoursOf(design));
+    }
     EXPECT_EQ(Sides(summary->extents), bounds);
     EXPECT_EQ(summary->info.stitchCountUnknown, 0);
     FreeDesignObject(type, summary);
     FreeDesignObject(sourceType, design);
 }
 
+// Every corpus design of each readable stitch type.
 std::vector<std::string> StitchFormatFiles() {
     std::vector<std::string> files;
-    for (const char* format : {"PES", "PEC", "DST", "EXP"})
+    for (const char* format : {"PES", "PEC", "DST", "EXP", "HUS", "PCS", "PCQ", "SEW", "CSD", "XXX"})
         for (const std::string& file : CorpusFiles(format))
             files.push_back(file);
     return files;
 }
 
 std::string RoundTripName(const ::testing::TestParamInfo<WriterRoundTrip::ParamType>& info) {
-    std::string name =
-        std::get<0>(info.param) + (std::get<1>(info.param) == FileTypePes ? "_as_pes" : "_as_pec");
+    std::string name = std::get<0>(info.param) + "_as_" + FormatOf(std::get<1>(info.param)).extension;
     for (char& c : name)
         if (!isalnum(uint8_t(c))) c = '_';
     return name;
@@ -834,7 +904,7 @@ std::string RoundTripName(const ::testing::TestParamInfo<WriterRoundTrip::ParamT
 
 INSTANTIATE_TEST_SUITE_P(Corpus, WriterRoundTrip,
                          ::testing::Combine(::testing::ValuesIn(StitchFormatFiles()),
-                                            ::testing::Values(FileTypePes, FileTypePec)),
+                                            ::testing::ValuesIn(WritableTypes())),
                          RoundTripName);
 
 } // namespace

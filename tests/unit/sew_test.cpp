@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/frame.h"
@@ -276,6 +278,169 @@ TEST(SewEncoder, ThirteenColoursWriteTwelveEntries) {
     EXPECT_EQ(back->info.colourCount, 12);
     EXPECT_EQ(back->stitchCount, 13);
     FreeDesign(back);
+    FreeDesign(design);
+}
+
+// Written by the frame's writer of type 12 (trimmed first) in the colour mode `standard`.
+int32_t StandardMode(int32_t setting) {
+    return setting == SewColoursSetting ? SewStandardColoursChoice : 0;
+}
+
+Bytes WriteSew(Design* design, bool standard = false) {
+    SetSewSettingChoiceQuery(standard ? StandardMode : nullptr);
+    OutputBuffer out;
+    EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeSew, nullptr, &out), ResultOk);
+    SetSewSettingChoiceQuery(nullptr);
+    return Bytes(out.Data(), out.Data() + out.Size());
+}
+
+uint32_t U16(const Bytes& file, size_t at) {
+    return file.at(at) | uint32_t(file.at(at + 1)) << 8;
+}
+
+// The ink pixels of a preview image as (column, row), the size bytes first.
+std::vector<std::pair<int, int>> Ink(const Bytes& file, size_t image) {
+    std::vector<std::pair<int, int>> pixels;
+    size_t rowBytes = file.at(image), rows = file.at(image + 1);
+    for (size_t row = 0; row < rows; ++row)
+        for (size_t column = 0; column < rowBytes * 8; ++column)
+            if (file.at(image + 2 + row * rowBytes + column / 8) & (0x80 >> (column % 8)))
+                pixels.push_back({int(column), int(row)});
+    return pixels;
+}
+
+std::vector<std::pair<int, int>> WithoutSides(std::vector<std::pair<int, int>> pixels, int width) {
+    std::vector<std::pair<int, int>> inside;
+    for (const auto& p : pixels)
+        if (p.first != 0 && p.first != width - 1) inside.push_back(p);
+    return inside;
+}
+
+const size_t Image1 = 74, Image2 = 268, Image3 = 1084, Image4 = 1470, Image5 = 6102;
+
+// Each case: the PEC colours of two blocks and the SEW thread numbers written for them.
+TEST(SewWriter, ThreadNumbersComeFromTheTableOfTheColourMode) {
+    struct Case {
+        const char* what;
+        bool standard;
+        std::vector<uint8_t> colours;
+        std::vector<uint32_t> numbers;
+    } cases[] = {
+        {"Prussian Blue, Blue in best mode", false, {1, 2}, {12, 28}},
+        {"Prussian Blue, Blue in standard mode: 12 again takes the alternative", true, {1, 2}, {12, 21}},
+        {"Sky Blue (28), Blue in best mode: 28 again takes the alternative", false, {32, 2}, {28, 76}},
+    };
+    for (const Case& c : cases) {
+        Design* design = CreateDesign(FileTypePec, 8);
+        for (size_t k = 0; k < c.colours.size(); ++k) {
+            AppendColourChange(design, c.colours[k]);
+            AppendRecord(design, int32_t(10 * k), 0, Stitch);
+            AppendRecord(design, int32_t(10 * k + 5), 0, Stitch);
+        }
+        Bytes file = WriteSew(design, c.standard);
+        EXPECT_EQ(U16(file, 0), c.numbers.size()) << c.what;
+        for (size_t k = 0; k < 12; ++k) {
+            EXPECT_EQ(U16(file, 2 + 2 * k), k < c.numbers.size() ? c.numbers[k] : 0) << c.what << " " << k;
+            EXPECT_EQ(U16(file, 26 + 2 * k), 0u) << c.what;
+        }
+        FreeDesign(design);
+    }
+    // Every standard row names a thread the standard mode offers.
+    for (const ThreadMatchRow& row : SewStandardMatchTable) {
+        EXPECT_TRUE(SewThreadAvailable(row.number)) << int(row.number);
+        EXPECT_TRUE(SewThreadAvailable(row.alternative)) << int(row.alternative);
+    }
+    EXPECT_EQ(SewBestMatchTable[SewMatchRows - 1].rgb, ThreadRgb(226));
+}
+
+// A stitch 200 long through the middle of the hoop: points (525, 449) and (725, 449). Image 1
+// maps the hoop widened to 1452 x 899 (left -101) by 26 / 899 from (3, 3); image 2 widened to
+// 1250 x 1125 (top -113) by 18 / 1125 from (2, 2); images 3 and 4 to 1250 x 917 (top -9) by
+// 44 / 917 from (2, 2), with their side columns set in rows 2 to 45.
+TEST(SewWriter, PreviewImagesHaveTheirSizesAndPoints) {
+    Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {-100, 0, Stitch}, {100, 0, Stitch},
+                                              {0, 0, ColourChange}, {100, 0, Stitch}});
+    Bytes file = WriteSew(design);
+    struct Image {
+        const char* what;
+        size_t at;
+        uint8_t rowBytes, rows;
+        std::vector<std::pair<int, int>> points;
+    } images[] = {
+        {"image 1", Image1, 6, 32, {{21, 16}, {27, 16}}},
+        {"image 2, colour 0", Image2, 3, 22, {{10, 11}, {14, 11}}},
+        {"image 2, colour 1", Image2 + 68, 3, 22, {{14, 11}}},
+        {"image 2, colour 2 (none)", Image2 + 2 * 68, 0, 0, {}},
+        {"image 3", Image3, 8, 48, {{27, 24}, {37, 24}}},
+        {"image 4, colour 0", Image4, 8, 48, {{27, 24}, {37, 24}}},
+        {"image 4, colour 1", Image4 + 386, 8, 48, {{37, 24}}},
+        {"image 4, colour 2 (none)", Image4 + 2 * 386, 0, 0, {}},
+    };
+    for (const Image& image : images) {
+        EXPECT_EQ(file[image.at], image.rowBytes) << image.what;
+        EXPECT_EQ(file[image.at + 1], image.rows) << image.what;
+        EXPECT_EQ(WithoutSides(Ink(file, image.at), image.rowBytes == 8 ? 64 : 0), image.points) << image.what;
+    }
+    std::vector<std::pair<int, int>> sides;
+    for (const auto& p : Ink(file, Image3))
+        if (p.first == 0 || p.first == 63) sides.push_back(p);
+    ASSERT_EQ(sides.size(), 2 * 44u);
+    EXPECT_EQ(sides.front(), std::make_pair(0, 2));
+    EXPECT_EQ(sides.back(), std::make_pair(63, 45));
+    FreeDesign(design);
+}
+
+// Image 5 keeps only the outline of the drawn ink, in a box one pixel larger than the ink.
+TEST(SewWriter, TheLineImageIsTheOutlineOfTheDrawnDesign) {
+    // A solid block about 40 x 20 pixels: rows of stitches 2 units apart, 400 x 200 units.
+    std::vector<StitchRecord> records = {{0, 0, ColourChange}};
+    for (int16_t y = 0; y <= 200; y += 2) {
+        records.push_back({0, y, Stitch});
+        records.push_back({400, y, Stitch});
+    }
+    Design* design = MakeDesign(FileTypePec, records);
+    Bytes file = WriteSew(design);
+    std::vector<std::pair<int, int>> ink = Ink(file, Image5);
+    ASSERT_FALSE(ink.empty());
+    int minX = 999, minY = 999, maxX = -1, maxY = -1;
+    for (const auto& p : ink) {
+        minX = std::min(minX, p.first), maxX = std::max(maxX, p.first);
+        minY = std::min(minY, p.second), maxY = std::max(maxY, p.second);
+    }
+    // The widened box puts the ink one pixel in from the top left corner.
+    EXPECT_EQ(minX, 1);
+    EXPECT_EQ(minY, 1);
+    EXPECT_EQ(file[Image5], (maxX + 2 + 7) / 8);
+    EXPECT_EQ(file[Image5 + 1], maxY + 2);
+    EXPECT_GE(maxX, 36);
+    EXPECT_GE(maxY, 17);
+    // An outline: the middle is blank, the edges are ink.
+    size_t rowBytes = file[Image5];
+    auto at = [&](int x, int y) { return (file[Image5 + 2 + size_t(y) * rowBytes + size_t(x / 8)] >> (7 - x % 8)) & 1; };
+    EXPECT_EQ(at((minX + maxX) / 2, (minY + maxY) / 2), 0);
+    EXPECT_EQ(at(minX, (minY + maxY) / 2), 1);
+    EXPECT_EQ(at((minX + maxX) / 2, minY), 1);
+    EXPECT_LT(ink.size(), size_t(2 * (maxX + maxY)));
+    // Nothing of the 1440-byte area is left beyond the new size.
+    size_t used = 2 + rowBytes * file[Image5 + 1];
+    EXPECT_EQ(Bytes(file.begin() + Image5 + used, file.begin() + Image5 + 1442), Bytes(1442 - used, 0));
+    FreeDesign(design);
+}
+
+TEST(SewWriter, AsksOnlyForTheColourSettingAndDefaultsToBest) {
+    static std::vector<int32_t> asked;
+    asked.clear();
+    SetSewSettingChoiceQuery([](int32_t setting) {
+        asked.push_back(setting);
+        return int32_t(0);
+    });
+    Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {0, 0, Stitch}, {5, 5, Stitch}});
+    design->info.colours[0] = 2;
+    OutputBuffer out;
+    EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeSew, nullptr, &out), ResultOk);
+    SetSewSettingChoiceQuery(nullptr);
+    EXPECT_EQ(asked, std::vector<int32_t>{SewColoursSetting});
+    EXPECT_EQ(out.Data()[2], 28); // PEC Blue in best mode
     FreeDesign(design);
 }
 

@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/design.h"
@@ -60,3 +61,32 @@ std::vector<StitchRecord> RecordsOf(const Design* design);
 
 bool operator==(const StitchRecord& a, const StitchRecord& b);
 std::ostream& operator<<(std::ostream& out, const StitchRecord& r);
+
+// What each writable format keeps of a design, for the round trips and conversions.
+struct WritableFormat {
+    FileTypeId type;
+    const char* extension;
+    int32_t unitError;   // how far a position may read back from where it was written
+    int32_t colourLimit; // colour blocks the format holds; 0 for no limit
+};
+enum : int32_t { WritableFormatCount = 9 };
+extern const WritableFormat WritableFormats[WritableFormatCount];
+const WritableFormat& FormatOf(FileTypeId type);
+// The types of WritableFormats, in its order.
+std::vector<FileTypeId> WritableTypes();
+
+typedef std::pair<int32_t, int32_t> Point;
+
+// The needle positions (Move, Stitch and Jump records), a repeat of the point before left out.
+std::vector<Point> Positions(const Design* design);
+
+// The positions every writer keeps: from the first stitch on, and a move or jump only when a
+// stitch follows it (a run of jumps may be written as one).
+std::vector<Point> KeptPositions(const Design* design);
+
+// Checks (with gtest expectations) that `back`, read from what `format` wrote of `design`, holds
+// the design's kept needle positions in order, all moved alike and off by no more than the
+// format's units allow, and nothing outside the design's positions and its start point.
+// Answers the move.
+Point ExpectSamePositions(const Design* design, const Design* back, const WritableFormat& format,
+                          const std::string& what);

@@ -1,0 +1,244 @@
+#include "design_text.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "design/threads.h"
+#include "render/paint_stitches.h"
+
+bool ShowHoop = true;
+bool ShowBorder = true;
+int32_t PrintQuality = 1;
+bool DisplayMillimetres = false;
+bool DesignNotifications = true;
+
+namespace {
+
+// Choice numbers of the settings read here.
+const int ChoiceNo = 2;          // "NO" of a "YES"/"NO" setting
+const int ChoiceMillimetres = 2; // "Millimeters" of "Units"
+
+const double MillimetresPerUnit = 0.1;
+const double InchesPerUnit = 0.003937007874015748; // 1 / 254
+
+int32_t Placement(int32_t spare, int32_t align, int32_t centreFlag, int32_t farFlag) {
+    if (align & centreFlag) return spare / 2;
+    if (align & farFlag) return spare;
+    return 0;
+}
+
+int32_t Width(const DesignRect& r) {
+    return r.right - r.left;
+}
+int32_t Height(const DesignRect& r) {
+    return r.bottom - r.top;
+}
+
+// A grown length truncated toward zero and held within +-2^28, so that a box grown to an extreme
+// aspect still has edges and differences that fit 32 bits (far beyond any device's logical space).
+int32_t TruncateToLength(double value) {
+    const double limit = double(1 << 28);
+    if (value >= limit) return 1 << 28;
+    if (value <= -limit) return -(1 << 28);
+    return int32_t(value);
+}
+
+// Appends `piece` to the text held in `text` (room `size`), cutting it at the room.
+void Append(char* text, int32_t size, const char* piece) {
+    size_t used = strlen(text);
+    if (size <= 0 || used + 1 >= size_t(size)) return;
+    size_t room = size_t(size) - used - 1;
+    size_t length = strlen(piece);
+    if (length > room) length = room;
+    memcpy(text + used, piece, length);
+    text[used + length] = 0;
+}
+
+} // namespace
+
+void LoadDisplaySwitches(SettingChoiceQuery query) {
+    ShowHoop = query == nullptr || query(SettingShowHoop) != ChoiceNo;
+    ShowBorder = query == nullptr || query(SettingShowBorder) != ChoiceNo;
+}
+
+void LoadTextSettings(SettingChoiceQuery query) {
+    DisplayMillimetres = query != nullptr && query(SettingUnits) == ChoiceMillimetres;
+    DesignNotifications = query == nullptr || query(SettingDesignNotifications) != ChoiceNo;
+}
+
+void FormatStitchCount(int32_t count, bool unknown, char* text, int32_t size) {
+    if (size <= 0) return;
+    if (unknown) {
+        snprintf(text, size_t(size), "?");
+        return;
+    }
+    // Groups of three digits from the right; the highest printed as it is, the others padded.
+    int64_t value = count;
+    bool negative = value < 0;
+    if (negative) value = -value;
+    int32_t groups[4];
+    int32_t groupCount = 0;
+    do {
+        groups[groupCount++] = int32_t(value % 1000);
+        value /= 1000;
+    } while (value > 0 && groupCount < 4);
+    char buffer[StitchCountTextSize];
+    int32_t used = snprintf(buffer, sizeof(buffer), negative ? "-%d" : "%d", groups[groupCount - 1]);
+    for (int32_t g = groupCount - 2; g >= 0 && used > 0 && used < int32_t(sizeof(buffer)); --g)
+        used += snprintf(buffer + used, sizeof(buffer) - size_t(used), ",%03d", groups[g]);
+    snprintf(text, size_t(size), "%s", buffer);
+}
+
+void FormatSewSummary(const DesignInfo* info, char* text, int32_t size) {
+    if (size <= 0) return;
+    text[0] = 0;
+    if (info == nullptr) return;
+    char piece[SewSummarySize];
+    if (DisplayMillimetres)
+        snprintf(piece, sizeof(piece), "%0.2lfx%0.2lf mm", info->width * MillimetresPerUnit,
+                 info->height * MillimetresPerUnit);
+    else
+        snprintf(piece, sizeof(piece), "%0.2lfx%0.2lf inches", info->width * InchesPerUnit,
+                 info->height * InchesPerUnit);
+    Append(text, size, piece);
+    if (info->sizeAsterisk) Append(text, size, "*");
+    char stitches[StitchCountTextSize];
+    FormatStitchCount(info->stitchCount, info->stitchCountUnknown != 0, stitches, sizeof(stitches));
+    snprintf(piece, sizeof(piece), "; %s stitches\n%d thread changes; %d colors", stitches, info->colourCount,
+             DistinctColours(info));
+    Append(text, size, piece);
+}
+
+int32_t FormatDesignNotice(const DesignInfo* info, char* text, int32_t size) {
+    if (size <= 0) return 0;
+    text[0] = 0;
+    if (info == nullptr || !DesignNotifications) return 0;
+    if (info->noCardData)
+        Append(text, size, "No Card Data");
+    else if (info->badCardData)
+        Append(text, size, "Bad Card Data??");
+    if (info->tooManyColours) {
+        if (text[0] != 0) Append(text, size, "\n");
+        Append(text, size, "Too many colors");
+    }
+    return int32_t(strlen(text));
+}
+
+int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
+    if (c == 0) return -1;
+    int64_t product = int64_t(a) * b;
+    int64_t half = (c < 0 ? -int64_t(c) : int64_t(c)) / 2;
+    // Round the magnitude, then give the quotient its sign: halves go away from zero.
+    bool negative = (product < 0) != (c < 0);
+    int64_t magnitude = (product < 0 ? -product : product);
+    int64_t divisor = c < 0 ? -int64_t(c) : int64_t(c);
+    int64_t quotient = (magnitude + half) / divisor;
+    if (negative) quotient = -quotient;
+    if (quotient > INT32_MAX || quotient < INT32_MIN) return -1;
+    return int32_t(quotient);
+}
+
+void CoverRectToAspect(DesignRect* box, const DesignRect& reference, int32_t align) {
+    int32_t referenceWidth = Width(reference), referenceHeight = Height(reference);
+    if (referenceWidth == 0 || referenceHeight == 0) return;
+    float aspect = float(double(referenceHeight) / referenceWidth);
+    int32_t width = Width(*box), height = Height(*box);
+    double product = double(float(width) * aspect);
+    int32_t newWidth = width, newHeight;
+    if (double(height) > product) {
+        newWidth = TruncateToLength(float(height) / aspect); // single precision, as FitRectToAspect divides
+        newHeight = height;
+    } else {
+        newHeight = TruncateToLength(product);
+    }
+    box->left += Placement(width - newWidth, align, AlignCentreAcross, AlignRight);
+    box->top += Placement(height - newHeight, align, AlignCentreDown, AlignBottom);
+    box->right = box->left + newWidth;
+    box->bottom = box->top + newHeight;
+}
+
+void GetDisplayRect(const Design* design, DesignRect* display, DesignRect* hoop) {
+    DesignRect stitches = design->extents;
+    stitches.left += design->hoopOffsetX;
+    stitches.right += design->hoopOffsetX;
+    stitches.top += design->hoopOffsetY;
+    stitches.bottom += design->hoopOffsetY;
+    *hoop = design->hoop;
+    const DesignRect& h = design->hoop;
+    if (stitches.left >= h.left && stitches.top >= h.top && stitches.right <= h.right &&
+        stitches.bottom <= h.bottom) {
+        *display = h;
+        return;
+    }
+    display->left = stitches.left < h.left ? stitches.left : h.left;
+    display->top = stitches.top < h.top ? stitches.top : h.top;
+    display->right = stitches.right > h.right ? stitches.right : h.right;
+    display->bottom = stitches.bottom > h.bottom ? stitches.bottom : h.bottom;
+}
+
+ThumbnailLayout LayOutThumbnail(const DesignRect& cell, int32_t mode, FileTypeId type, int32_t nameHeight,
+                                int32_t summaryHeight) {
+    ThumbnailLayout layout;
+    if (mode == SummaryColorBreaks && (type == FileTypePcd || type == FileTypePcq)) mode = SummarySewSummary;
+    layout.mode = mode;
+    int32_t height = nameHeight;
+    if (mode != SummaryFilenameOnly) height += 2 * summaryHeight;
+    layout.text = DesignRect{cell.left, cell.bottom - height - 1, cell.right, cell.bottom};
+    // The picture ends two pixels above the text.
+    layout.picture = DesignRect{cell.left, cell.top, cell.right, cell.bottom - height - 3};
+    if (mode == SummaryColorBreaks) layout.picture.right = (cell.left + cell.right) / 2;
+    return layout;
+}
+
+ActualSizeLayout LayOutActualSize(const DesignRect& area, const DesignRect& display, int32_t resolutionX,
+                                  int32_t resolutionY) {
+    ActualSizeLayout layout;
+    const int32_t unitsPerInch = 254;
+    int32_t width = MulDivRound(Width(display), resolutionX, unitsPerInch);
+    int32_t height = MulDivRound(Height(display), resolutionY, unitsPerInch);
+    // Too large for the area: squeezed in that direction only.
+    if (width > Width(area)) width = Width(area);
+    if (height > Height(area)) height = Height(area);
+    layout.picture = DesignRect{area.right - width, area.top, area.right, area.top + height};
+    // A quarter-inch gap between the information and the picture; at least an inch of text.
+    layout.information =
+        DesignRect{area.left, area.top, area.right - width - resolutionX / 4, area.top + height};
+    if (Width(layout.information) < resolutionX) layout.information.right = area.left + resolutionX;
+    layout.notes = DesignRect{area.left, area.top + height + resolutionY / 4, area.right, area.bottom};
+    return layout;
+}
+
+ColourColumns LayOutColourColumns(const DesignRect& area, int32_t count, int32_t columnWidth,
+                                  int32_t lineHeight) {
+    const int32_t mostColumns = 4;
+    ColourColumns layout = {1, 0, false, area};
+    if (count < 0) count = 0;
+    DesignRect previous = area;
+    for (int32_t k = 1; k <= mostColumns; ++k) {
+        int32_t rows = (count + k - 1) / k;
+        DesignRect box = {area.left, area.top, area.left + k * columnWidth, area.top + rows * lineHeight};
+        CoverRectToAspect(&box, area, 0);
+        if (Width(box) <= Width(area)) {
+            layout.columns = k;
+            layout.scaled = false;
+            layout.box = area;
+            break;
+        }
+        if (k > 1 && Width(box) >= Width(previous)) {
+            // One more column no longer makes the list narrower: the previous count, scaled.
+            layout.columns = k - 1;
+            layout.scaled = true;
+            layout.box = previous;
+            break;
+        }
+        if (k == mostColumns) {
+            layout.columns = k;
+            layout.scaled = true;
+            layout.box = box;
+            break;
+        }
+        previous = box;
+    }
+    layout.rows = (count + layout.columns - 1) / layout.columns;
+    return layout;
+}

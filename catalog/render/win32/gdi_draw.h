@@ -1,0 +1,66 @@
+// GDI drawing helpers shared by every cell: the display palette of thread colours, the process-wide
+// thread pen and brush, white fills, outlines, centre marks, and the StitchCanvas that paints a
+// design's stitches into a device context in its current logical coordinates.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "design/design.h"
+#include "render/paint_stitches.h"
+
+// The logical palette of the thread colours (entry i - 1 is ThreadTable index i, black where the
+// thread is not in the palette), made on first use and kept; null when it cannot be made.
+HPALETTE ThreadPalette();
+// Deletes the palette at program end (it must not be selected anywhere).
+void DeleteThreadPalette();
+
+// Puts a pen of `style` (PenSolid, PenDotted, PenDashDot) and `width` in the palette-relative colour
+// of ThreadTable entry `threadIndex` into the device context; the previous thread pen goes and the
+// pen it displaced comes back first. An index below 1 only restores the device context's own pen.
+// One thread pen exists for the process: one device context at a time.
+void SelectThreadPen(HDC dc, int32_t width, int32_t style, int32_t threadIndex);
+// The same with a solid brush.
+void SelectThreadBrush(HDC dc, int32_t threadIndex);
+
+// Fills `rect` with the stock white brush and the stock null pen (so the right and bottom pixel
+// rows stay as they were, as a null-pen rectangle draws).
+void FillWhite(HDC dc, const RECT& rect);
+// A black outline of `rect` with the stock null brush; style 0 solid, 2 dotted; width 0 is one pixel.
+void OutlineRect(HDC dc, const RECT& rect, int32_t penStyle, int32_t penWidth);
+// Four black ticks 3 logical units wide, `length` either side of the middle of each edge.
+void DrawCentreMarks(HDC dc, const RECT& rect, int32_t length);
+
+// Back to the text mapping mode with origins 0 and extents 1.
+void SetTextMapping(HDC dc);
+
+inline RECT RectOf(const DesignRect& r) {
+    RECT rect = {LONG(r.left), LONG(r.top), LONG(r.right), LONG(r.bottom)};
+    return rect;
+}
+inline DesignRect DesignRectOf(const RECT& r) {
+    return DesignRect{int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom)};
+}
+
+// StitchCanvas over a device context: lines and dots go straight to GDI in logical units, so
+// the device context's mapping mode does all the scaling.
+class GdiStitchCanvas : public StitchCanvas {
+  public:
+    explicit GdiStitchCanvas(HDC dc) : dc_(dc) {}
+    void SelectThreadPen(int32_t width, int32_t style, int32_t threadIndex) override;
+    void SelectThreadBrush(int32_t threadIndex) override;
+    void SelectBlackPen(int32_t width) override;
+    void MoveTo(int32_t x, int32_t y) override;
+    void LineTo(int32_t x, int32_t y) override;
+    void FillWithBrush(const DesignRect& rect) override;
+    void OutlineRect(const DesignRect& rect, int32_t style, int32_t width) override;
+
+  private:
+    HDC dc_;
+};
+
+// Draws the design's stitches (PaintStitches of the portable painter) into `dc` in its current
+// logical coordinates; the caller sets up the mapping from design units. Object-based PES designs
+// (no record array) draw nothing yet.
+void PaintStitches(HDC dc, const Design* design, bool detail, bool border, bool singleColour);

@@ -1,0 +1,37 @@
+#include "other_cell.h"
+
+#include <shellapi.h>
+
+#include "design/frame.h"
+#include "render/win32/cell_text.h"
+#include "render/win32/gdi_draw.h"
+
+namespace {
+const int32_t ActualSizeMode = 3;
+}
+
+RECT DrawCellFrameAndName(HDC dc, const RECT& cell, int32_t mode, const char* path) {
+    FillWhite(dc, cell);
+    RECT area = cell;
+    if (mode != ActualSizeMode) {
+        int32_t lineHeight = CellFontLineHeight(dc, 0);
+        RECT name = {cell.left, cell.bottom - lineHeight, cell.right, cell.bottom};
+        DrawTextBox(dc, TextBoxCentre, 0, name, path != nullptr ? PathFileName(path) : "", nullptr, nullptr);
+        area.bottom = cell.bottom - (lineHeight + lineHeight / 6);
+    }
+    return area;
+}
+
+void DrawOtherFileCell(HDC dc, const RECT& cell, int32_t, int32_t mode, const char* path) {
+    RECT area = DrawCellFrameAndName(dc, cell, mode, path);
+    if (path == nullptr) return;
+    // Paths inside ZIP files are not shown as files of their own yet, so `path` is the file itself.
+    SHFILEINFOA info = {};
+    if (SHGetFileInfoA(path, FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES) == 0 ||
+        info.szTypeName[0] == 0)
+        return;
+    // One word a line: a two-word type name stands on two centred lines.
+    for (char* c = info.szTypeName; *c; ++c)
+        if (*c == ' ') *c = '\n';
+    DrawTextBox(dc, TextBoxCentre | TextBoxMiddle, 2, area, info.szTypeName, nullptr, nullptr);
+}
