@@ -559,8 +559,16 @@ void CorpusCatalog(const std::string& corpus, const char* screenshot) {
     api.GotoTreeFileNumber(0);
     std::vector<std::string> items;
     while (api.NextTreeItem(text)) items.push_back(text);
-    Check(items.size() == paths.size() + 5 && items[0] == "Work" && items[3] == "Dst" &&
-              lstrcmpiA(items[4].c_str(), firstDst.c_str()) == 0,
+    std::vector<std::string> above;  // the folders from the drive down to dst, wherever the corpus lives
+    for (size_t start = dstFolder.find('\\') + 1, end; start != 0 && start < dstFolder.size(); start = end + 1) {
+        end = dstFolder.find('\\', start);
+        if (end == std::string::npos) end = dstFolder.size();
+        if (end > start) above.push_back(dstFolder.substr(start, end - start));
+    }
+    bool parentsFirst = !above.empty() && items.size() == paths.size() + above.size() + 1;
+    for (size_t i = 0; parentsFirst && i < above.size(); ++i)
+        parentsFirst = lstrcmpiA(items[i].c_str(), above[i].c_str()) == 0;
+    Check(parentsFirst && lstrcmpiA(items[above.size()].c_str(), firstDst.c_str()) == 0,
           "items: the walk visits the folders above the files, then each folder and its files");
 
     // Renaming, inserting, the saved cursor.
