@@ -5,3 +5,60 @@
 #define IDI_WREN 107            // application icon
 #define IDR_SAMPLE_DESIGN 107   // built-in sample design (type "RT_RCDATA"); BuiltInDesignResource
 #define IDR_LIBRARY_VERSION 117 // lowest services library version (type "BVERSION")
+
+// Strings of the program's string table.
+#define IDS_MAIN_TITLE 7          // "Wren-Catalog"
+#define IDS_NO_IMAGE 9            // "No image to view!"
+#define IDS_FULL_SCREEN_TITLE 10  // "View Full Screen"
+#define IDS_VERSION_QUERY 605     // "\StringFileInfo\040904b0\"
+#define IDS_VERSION_ERROR 606     // "Error %lu"
+#define IDS_WRONG_VERSION 607     // the message of a failed library version check
+#define IDS_NOT_AVAILABLE 620     // a command whose part of the program is not built yet
+
+// The "Go To Page" dialog and its edit box.
+#define IDD_GOTO_PAGE 235
+#define IDC_PAGE_NUMBER 1000
+
+// Commands of the menu "MAINMENU" and the accelerators "FileAccel".
+#define CMD_ACTUAL_SIZE_PRINT 102
+#define CMD_TABLE_OF_CONTENTS 101
+#define CMD_SUMMARY 104
+#define CMD_ACTUAL_SIZE 105
+#define CMD_PRINT_CONTENTS 106
+#define CMD_PRINT_SUMMARY 107
+#define CMD_DELETE_FILE 109
+#define CMD_PES_FIT_HOOP 112
+#define CMD_HELP_CONTENTS 113
+#define CMD_SETTINGS 114
+#define CMD_PES_FIX_CARD 115
+#define CMD_FILENAME_ONLY 117
+#define CMD_SEW_SUMMARY 118
+#define CMD_COLOR_BREAKS 119
+#define CMD_CONVERT 120
+#define CMD_EXTRACT_ZIP 121
+#define CMD_SHOW_HOOP 123
+#define CMD_SHOW_BORDER 124
+#define CMD_PAGE_LAYOUT 125
+#define CMD_CREATE_NOTES 126
+#define CMD_FIND_TEXT 127
+#define CMD_FIND_NAME 128
+#define CMD_FIND_NEXT 129
+#define CMD_EXIT 130
+#define CMD_PES_VERSION_1 131
+#define CMD_ABOUT 140
+#define CMD_COPY_PAGE 180
+#define CMD_EDIT_FILE 190
+#define CMD_NEXT_PAGE 200
+#define CMD_PREVIOUS_PAGE 210
+#define CMD_FIRST_PAGE 220
+#define CMD_LAST_PAGE 230
+#define CMD_GOTO_PAGE 235
+#define CMD_FULL_SCREEN 310
+#define CMD_CLEAR_CATALOG 330
+#define CMD_NEW_CATALOG 360
+#define CMD_REFRESH_CATALOG 370
+#define CMD_ZOOM_100 405
+#define CMD_ZOOM_75 406
+#define CMD_ZOOM_50 407
+#define CMD_ZOOM_25 408
+#define CMD_ZOOM_FIT 409

@@ -1,0 +1,264 @@
+#include "app/win32/page_picture.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "app/catalog_pages.h"
+#include "app/view_rules.h"
+#include "app/win32/catalog.h"
+#include "design/frame.h"
+#include "print/page_geometry.h"
+#include "render/win32/cell_text.h"
+#include "render/win32/draw_handlers.h"
+#include "render/win32/error_cell.h"
+#include "render/win32/gdi_draw.h"
+#include "render/win32/other_cell.h"
+#include "services/settings.h"
+#include "services/win32/file_tree.h"
+
+const char SampleLabel[] = "Wren-Catalog Plus";
+
+namespace {
+
+const char EmptyCatalogTitle[] = "Wren Tools";
+const char ContentsTitle[] = "WREN-Catalog";
+enum : int32_t { TitleFont = 1, PageNumberFont = 2, DateFont = 3, ContentsFont = 3 };
+
+RECT ToRect(const PageRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+RECT CellOf(const ViewState& view, int32_t cell) {
+    const PageLayout& layout = CurrentLayout(view);
+    int32_t columns = layout.columns >= 1 ? layout.columns : 1;
+    return ToRect(CellRect(view, cell % columns, cell / columns));
+}
+
+int32_t GridCells(const ViewState& view) {
+    const PageLayout& layout = CurrentLayout(view);
+    int32_t cells = layout.rows * layout.columns;
+    return cells >= 1 ? cells : 1;
+}
+
+// One catalog file into its cell. A file that cannot be read at all stays blank in the summary
+// (it vanished since the catalog was made); other failures show the error cell.
+void DrawFileCell(HDC dc, const ViewState& view, const RECT& cell, const char* path, bool screen) {
+    bool actualSize = view.viewMode == ViewActualSize;
+    int32_t mode = actualSize ? SummaryActualSize : view.dataDisplay;
+    FileTypeId type = FileTypeOfPath(path);
+    if (type <= FileTypeNone || type >= FileTypeCount) {
+        if (DesignFileExists(path)) DrawOtherFileCell(dc, cell, view.printing, mode, path);
+        return;
+    }
+    char name[DesignNameSize] = "";
+    int32_t result = ResultOk;
+    void* object = LoadDesign(type, path, name, &result, 0);
+    if (object == nullptr) {
+        if (result == ResultOk) result = ResultCorruptedFile;
+        if (actualSize || result != ResultFileNotFound)
+            DrawErrorCell(dc, cell, view.printing, mode, path, result);
+        return;
+    }
+    DrawEntry entry = DrawHandlers[type];
+    if (screen && !actualSize && entry != nullptr)
+        DrawScreenCell(dc, entry, object, cell, view.resolutionX, view.resolutionY, mode, name);
+    else
+        DrawDesign(type, dc, object, cell.left, cell.top, cell.right, cell.bottom, view.printing, view.resolutionX,
+                   view.resolutionY, mode, name);
+    FreeDesignObject(type, object);
+}
+
+// The sample design into `cell`, or its error cell when it could not be loaded.
+void DrawSampleCell(HDC dc, const ViewState& view, const SampleDesign& sample, const RECT& cell, int32_t mode,
+                    bool offscreen) {
+    if (sample.object == nullptr) {
+        DrawErrorCell(dc, cell, view.printing, mode, SampleLabel, sample.result);
+        return;
+    }
+    DrawEntry entry = DrawHandlers[sample.type];
+    if (offscreen && entry != nullptr)
+        DrawScreenCell(dc, entry, sample.object, cell, view.resolutionX, view.resolutionY, mode, SampleLabel);
+    else
+        DrawDesign(sample.type, dc, sample.object, cell.left, cell.top, cell.right, cell.bottom, view.printing,
+                   view.resolutionX, view.resolutionY, mode, SampleLabel);
+}
+
+// The pages shown while no catalog is open: the sample design on every cell of a summary page,
+// or once at actual size.
+void DrawEmptyCatalogPage(HDC dc, const ViewState& view, const SampleDesign& sample) {
+    if (view.viewMode == ViewActualSize) {
+        DrawPageHeader(dc, view, EmptyCatalogTitle, SampleLabel, 0, 0);
+        DrawSampleCell(dc, view, sample, CellOf(view, 0), SummaryActualSize, false);
+        return;
+    }
+    DrawPageHeader(dc, view, EmptyCatalogTitle, nullptr, 1, 1);
+    RECT first = CellOf(view, 0);
+    DrawSampleCell(dc, view, sample, first, view.dataDisplay, true);
+    // The one drawing is copied into the other cells.
+    for (int32_t cell = 1; cell < GridCells(view); ++cell) {
+        RECT rect = CellOf(view, cell);
+        BitBlt(dc, rect.left, rect.top, first.right - first.left, first.bottom - first.top, dc, first.left, first.top,
+               SRCCOPY);
+    }
+}
+
+void DrawCatalogCells(HDC dc, const ViewState& view, bool screen) {
+    int32_t cellsPerPage = GetCellsPerPage();
+    int32_t first = IndexOfCell(view.currentPage, 0, cellsPerPage);
+    char path[SettingPathSize], title[SettingPathSize], right[SettingPathSize];
+    if (view.viewMode == ViewActualSize) {
+        if (!GetCatalogFolderPath(first, title) || !GetCatalogItemText(first, right)) return;
+        DrawPageHeader(dc, view, title, right, 0, 0);
+    } else {
+        if (!GetCatalogFolderLabel(first, title)) return;
+        DrawPageHeader(dc, view, title, nullptr, view.currentPage, GetPageCount());
+    }
+    int32_t cells = GridCells(view);
+    if (cells > cellsPerPage) cells = cellsPerPage;
+    for (int32_t cell = 0; cell < cells; ++cell) {
+        if (!GetCatalogFilePath(first + cell, path)) break;
+        DrawFileCell(dc, view, CellOf(view, cell), path, screen);
+    }
+}
+
+// The page of the table of contents that `view.currentPage` names: earlier pages are measured to
+// find where it starts.
+void DrawContentsViewPage(HDC dc, const ViewState& view) {
+    int32_t start = 0;
+    for (int32_t page = 1; page < view.currentPage && start >= 0; ++page) start = DrawContentsPage(dc, view, start, false);
+    if (start < 0) return;
+    DrawPageHeader(dc, view, ContentsTitle, nullptr, 0, 0);
+    DrawContentsPage(dc, view, start, true);
+}
+
+} // namespace
+
+void LoadSampleDesign(SampleDesign& sample) {
+    sample.type = FileTypeOfExtension("PEC");
+    char name[DesignNameSize];
+    sample.result = ResultOk;
+    sample.object = LoadDesign(sample.type, "", name, &sample.result, BuiltInDesignResource);
+    if (sample.object == nullptr && sample.result == ResultOk) sample.result = ResultCorruptedFile;
+}
+
+void FreeSampleDesign(SampleDesign& sample) {
+    if (sample.object != nullptr) FreeDesignObject(sample.type, sample.object);
+    sample.object = nullptr;
+}
+
+void DrawPageHeader(HDC dc, const ViewState& view, const char* title, const char* rightText, int32_t page,
+                    int32_t pageCount) {
+    PageRect area = PageContentRect(view);
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    int32_t titleHeight = CellFontLineHeight(dc, TitleFont);
+    RECT titleBox = {area.left, area.top, area.left + (area.right - area.left) * 3 / 4, area.top + titleHeight};
+    DrawTextBox(dc, 0, TitleFont, titleBox, title, nullptr, nullptr);
+    if (rightText != nullptr && rightText[0] != 0)
+        DrawTextAt(dc, TA_RIGHT | TA_TOP, TitleFont, area.right, area.top, rightText);
+    if (page > 0) {
+        char text[64];
+        snprintf(text, sizeof(text), "Page %d of %d", int(page), int(pageCount));
+        DrawTextAt(dc, TA_RIGHT | TA_TOP, PageNumberFont, area.right, area.top, text);
+    }
+    char date[80];
+    if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof(date)) <= 0) date[0] = 0;
+    char printed[100];
+    snprintf(printed, sizeof(printed), "Printed %s", date);
+    DrawTextAt(dc, TA_LEFT | TA_TOP, DateFont, area.left, area.top + titleHeight, printed);
+    SetBkMode(dc, oldMode);
+}
+
+int32_t DrawContentsPage(HDC dc, const ViewState& view, int32_t startIndex, bool draw) {
+    PageRect area = PageContentRect(view);
+    HGDIOBJ oldFont = SelectObject(dc, CellFont(ContentsFont));
+    SIZE size;
+    GetTextExtentPoint32A(dc, "4444", 5, &size); // the terminating zero counts as a fifth character
+    int32_t step = size.cx > 0 ? size.cx : 1;
+    int32_t lineHeight = CellFontLineHeight(dc, -1);
+    int32_t limit = area.right - step;
+    int32_t cellsPerPage = GetCellsPerPage();
+    UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+
+    char path[SettingPathSize], folder[SettingPathSize], previous[SettingPathSize] = "";
+    int32_t page = startIndex > 0 ? (cellsPerPage - 1 + startIndex) / cellsPerPage : 0;
+    int32_t position = 0, y = area.top + view.headerHeight, stop = -1;
+    BOOL newFolder = TRUE;
+    BOOL more = startIndex > 0 ? GotoTreeFileNumber(startIndex + 1) && GetTreeFilePath(path) : FirstTreeFile(path);
+    while (more) {
+        ++position;
+        if (newFolder || position > cellsPerPage) {
+            ++page;
+            position = 1;
+        }
+        if (newFolder) {
+            if (y + lineHeight > area.bottom) {
+                stop = GetTreeFileNumber() - 1;
+                break;
+            }
+            if (draw && GetTreeFolderPath(folder)) {
+                int32_t cut = SharedFolderPrefix(previous, folder);
+                SIZE indent = {0, 0}, text = {0, 0};
+                GetTextExtentPoint32A(dc, folder, cut, &indent);
+                const char* rest = folder + cut;
+                GetTextExtentPoint32A(dc, rest, int(strlen(rest)), &text);
+                int32_t x = area.left + indent.cx;
+                TextOutA(dc, x, y, rest, int(strlen(rest)));
+                for (int32_t dot = LeaderStart(x, text.cx, step); dot < limit; dot += step / 2 > 0 ? step / 2 : 1)
+                    TextOutA(dc, dot, y, ".", 1);
+                char number[16];
+                snprintf(number, sizeof(number), "%d", int(page));
+                SetTextAlign(dc, TA_RIGHT | TA_TOP);
+                TextOutA(dc, area.right, y, number, int(strlen(number)));
+                SetTextAlign(dc, TA_LEFT | TA_TOP);
+                lstrcpynA(previous, folder, sizeof(previous));
+            }
+            y += lineHeight;
+        }
+        newFolder = FALSE;
+        more = NextTreeFile(path, &newFolder);
+    }
+    SetBkMode(dc, oldMode);
+    SetTextAlign(dc, oldAlign);
+    SelectObject(dc, oldFont);
+    return stop;
+}
+
+int32_t CountContentsPages(HDC dc, const ViewState& view) {
+    int32_t pages = 0;
+    for (int32_t start = 0; start >= 0 && pages < 100000; ++pages) start = DrawContentsPage(dc, view, start, false);
+    return pages;
+}
+
+void DrawCatalogPage(HDC dc, const ViewState& view, const SampleDesign& sample, bool screen) {
+    if (view.viewMode == ViewTableOfContents) {
+        if (Catalog.open) DrawContentsViewPage(dc, view);
+    } else if (Catalog.open) {
+        DrawCatalogCells(dc, view, screen);
+    } else {
+        DrawEmptyCatalogPage(dc, view, sample);
+    }
+}
+
+HBITMAP ComposePagePicture(const ViewState& view, const SampleDesign& sample) {
+    PageRect area = PageContentRect(view);
+    // A page too small to show, or absurdly large from a damaged layout, makes no picture.
+    if (area.right <= 0 || area.bottom <= 0 || int64_t(area.right) * area.bottom > 400000000) return nullptr;
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr) return nullptr;
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP picture = memory != nullptr ? CreateCompatibleBitmap(screen, area.right, area.bottom) : nullptr;
+    ReleaseDC(nullptr, screen);
+    if (picture == nullptr) {
+        if (memory != nullptr) DeleteDC(memory);
+        return nullptr;
+    }
+    HGDIOBJ oldBitmap = SelectObject(memory, picture);
+    HPALETTE palette = ThreadPalette();
+    HPALETTE oldPalette = palette != nullptr ? SelectPalette(memory, palette, FALSE) : nullptr;
+    RECT whole = {0, 0, area.right, area.bottom};
+    FillRect(memory, &whole, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    DrawCatalogPage(memory, view, sample, true);
+    if (oldPalette != nullptr) SelectPalette(memory, oldPalette, FALSE);
+    SelectObject(memory, oldBitmap);
+    DeleteDC(memory);
+    return picture;
+}

@@ -1,0 +1,71 @@
+#include "print/page_layout.h"
+
+#include <stdlib.h>
+
+namespace {
+
+enum : int {
+    SettingRows = 2,
+    SettingColumns = 3,
+    SettingRowSpace = 4,
+    SettingColumnSpace = 5,
+    SettingLeftMargin = 6,
+    SettingRightMargin = 7,
+    SettingTopMargin = 8,
+    SettingBottomMargin = 9,
+    SettingDataDisplay = 11,
+    ValueSize = 100,
+};
+
+// The decimal text of a count, as atoi reads it (letters read as 0).
+int32_t ParseCount(const char* text) {
+    long value = strtol(text, nullptr, 10);
+    if (value > 1000) return 1000;
+    if (value < -1000) return -1000;
+    return int32_t(value);
+}
+
+} // namespace
+
+int32_t ClampGridCount(int32_t n) {
+    if (n > 10) return 9;
+    return n < 1 ? 1 : n;
+}
+
+int32_t ParseLength(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    int64_t whole = 0, fraction = 0, scale = 1000;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if (whole < 1000000) whole = whole * 10 + (*text - '0');
+    if (*text == '.' || *text == ',') {
+        for (++text; *text >= '0' && *text <= '9'; ++text)
+            if (scale > 1) {
+                scale /= 10;
+                fraction += (*text - '0') * scale;
+            }
+    }
+    int64_t thousandths = whole * 1000 + fraction;
+    return int32_t(negative ? -thousandths : thousandths);
+}
+
+void LoadPageLayout(ViewState& view, const PageLayoutSettings& settings) {
+    char text[ValueSize];
+    struct Length {
+        int setting;
+        int32_t* field;
+    };
+    if (settings.text(SettingRows, text, ValueSize)) view.summaryLayout.rows = ClampGridCount(ParseCount(text));
+    if (settings.text(SettingColumns, text, ValueSize))
+        view.summaryLayout.columns = ClampGridCount(ParseCount(text));
+    const Length lengths[] = {
+        {SettingRowSpace, &view.summaryLayout.rowSpace}, {SettingColumnSpace, &view.summaryLayout.columnSpace},
+        {SettingLeftMargin, &view.marginLeft},           {SettingRightMargin, &view.marginRight},
+        {SettingTopMargin, &view.marginTop},             {SettingBottomMargin, &view.marginBottom},
+    };
+    for (const Length& length : lengths)
+        if (settings.text(length.setting, text, ValueSize)) *length.field = ParseLength(text);
+    int mode = settings.choice(SettingDataDisplay);
+    if (mode >= 1 && mode <= 3) view.dataDisplay = mode - 1;
+}
