@@ -3,6 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "app/catalog_pages.h"
 #include "app/view_rules.h"
 #include "app/win32/catalog.h"
@@ -113,10 +116,12 @@ void DrawCatalogCells(HDC dc, const ViewState& view, bool screen) {
     }
     int32_t cells = GridCells(view);
     if (cells > cellsPerPage) cells = cellsPerPage;
-    for (int32_t cell = 0; cell < cells; ++cell) {
-        if (!GetCatalogFilePath(first + cell, path)) break;
-        DrawFileCell(dc, view, CellOf(view, cell), path, screen);
-    }
+    // The page's files up to the first cell without one; the rest of the page stays blank.
+    std::vector<std::string> paths;
+    for (int32_t cell = 0; cell < cells && GetCatalogFilePath(first + cell, path); ++cell) paths.push_back(path);
+    std::vector<const char*> list;
+    for (const std::string& p : paths) list.push_back(p.c_str());
+    DrawPageCells(dc, view, list.data(), int32_t(list.size()), screen);
 }
 
 // The page of the table of contents that `view.currentPage` names: earlier pages are measured to
@@ -130,6 +135,11 @@ void DrawContentsViewPage(HDC dc, const ViewState& view) {
 }
 
 } // namespace
+
+void DrawPageCells(HDC dc, const ViewState& view, const char* const paths[], int32_t count, bool screen) {
+    for (int32_t cell = 0; cell < count && cell < GridCells(view); ++cell)
+        DrawFileCell(dc, view, CellOf(view, cell), paths[cell], screen);
+}
 
 void LoadSampleDesign(SampleDesign& sample) {
     sample.type = FileTypeOfExtension("PEC");

@@ -29,6 +29,10 @@ extern const char SampleLabel[];
 // through an off-screen bitmap each.
 void DrawCatalogPage(HDC dc, const ViewState& view, const SampleDesign& sample, bool screen);
 
+// The cells of a page from its files' paths, in row order: each design read from disk, drawn into
+// its cell and freed at once.
+void DrawPageCells(HDC dc, const ViewState& view, const char* const paths[], int32_t count, bool screen);
+
 // The screen's page picture: a bitmap compatible with the display, as large as the page area's
 // right and bottom edges, filled grey and drawn by DrawCatalogPage. Null when it cannot be made.
 HBITMAP ComposePagePicture(const ViewState& view, const SampleDesign& sample);
