@@ -22,6 +22,7 @@
 #include "render/win32/error_cell.h"
 #include "render/win32/gdi_draw.h"
 #include "render/win32/other_cell.h"
+#include "dib_canvas.h"
 #include "win32_test.h"
 
 namespace {
@@ -29,45 +30,6 @@ namespace {
 const int32_t ScreenDpi = 96, PrinterDpi = 300;
 const int32_t Columns = 10;
 
-// A 32-bit DIB section in a memory device context, filled with `fill`.
-class Surface {
-  public:
-    Surface(int32_t width, int32_t height, COLORREF fill) : width_(width), height_(height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        old_ = SelectObject(dc_, bitmap_);
-        RECT all = {0, 0, width, height};
-        HBRUSH brush = CreateSolidBrush(fill);
-        FillRect(dc_, &all, brush);
-        DeleteObject(brush);
-    }
-    ~Surface() {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-    bool Ok() const { return bitmap_ != nullptr; }
-    HDC Dc() const { return dc_; }
-    HBITMAP Bitmap() const { return bitmap_; }
-    int32_t Width() const { return width_; }
-    int32_t Height() const { return height_; }
-
-  private:
-    int32_t width_, height_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_;
-};
 
 std::vector<std::string> CorpusFiles(const std::string& corpus) {
     std::vector<std::string> files;
@@ -155,7 +117,7 @@ void DrawFileCell(HDC dc, const RECT& cell, const std::string& path, int32_t pri
     FreeDesignObject(type, object);
 }
 
-bool SaveSheet(const Surface& sheet, const std::string& path) {
+bool SaveSheet(const Canvas& sheet, const std::string& path) {
     DibHandle dib = BitmapToDib(sheet.Bitmap(), nullptr);
     int32_t result = dib != nullptr ? WriteBmpFile(dib, path.c_str()) : ResultDibGeneralError;
     FreeDib(dib);
@@ -179,7 +141,7 @@ int main(int argc, char** argv) {
         int32_t tenthsW = mode == 3 ? 30 : 20, tenthsH = mode == 3 ? 37 : 25;
         int32_t cellW = tenthsW * ScreenDpi / 10, cellH = tenthsH * ScreenDpi / 10, gap = 8;
         int32_t blockH = rows * (cellH + gap) + gap;
-        Surface sheet(Columns * (cellW + gap) + gap, 2 * blockH + 40, RGB(255, 255, 255));
+        Canvas sheet(Columns * (cellW + gap) + gap, 2 * blockH + 40, Rgb{255, 255, 255});
         if (!Check(sheet.Ok(), "sheet made")) break;
         // The screen's cells.
         CreateCellFonts(sheet.Dc(), ScreenDpi, ScreenDpi);
@@ -192,7 +154,7 @@ int main(int argc, char** argv) {
         RECT rule = {0, blockH + 16, sheet.Width(), blockH + 20};
         FillRect(sheet.Dc(), &rule, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         int32_t printW = tenthsW * PrinterDpi / 10, printH = tenthsH * PrinterDpi / 10;
-        Surface paper(printW, printH, RGB(255, 255, 255));
+        Canvas paper(printW, printH, Rgb{255, 255, 255});
         CreateCellFonts(paper.Dc(), PrinterDpi, PrinterDpi);
         SetStretchBltMode(sheet.Dc(), HALFTONE);
         SetBrushOrgEx(sheet.Dc(), 0, 0, nullptr);

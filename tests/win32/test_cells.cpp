@@ -21,16 +21,13 @@
 #include "render/win32/error_cell.h"
 #include "render/win32/other_cell.h"
 #include "render/win32/text_cell.h"
+#include "dib_canvas.h"
 #include "win32_test.h"
 
 namespace {
 
 const int32_t Dpi = 96;
 
-struct Rgb {
-    int red, green, blue;
-    bool operator==(const Rgb& o) const { return red == o.red && green == o.green && blue == o.blue; }
-};
 const Rgb Grey = {128, 128, 128};
 const Rgb White = {255, 255, 255};
 // The four quadrants of the test bitmap.
@@ -38,65 +35,6 @@ const Rgb TopLeft = {255, 0, 0}, TopRight = {0, 160, 0}, BottomLeft = {0, 0, 255
 
 bool IsDark(const Rgb& c) { return c.red < 110 && c.green < 110 && c.blue < 110; }
 
-// A 32-bit top-down DIB section selected into a memory device context.
-class Canvas {
-  public:
-    Canvas(int32_t width, int32_t height, Rgb fill) : width_(width), height_(height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bits_ = static_cast<uint32_t*>(bits);
-        old_ = SelectObject(dc_, bitmap_);
-        GdiFlush();
-        for (int32_t i = 0; i < width * height; ++i) bits_[i] = uint32_t(fill.red << 16 | fill.green << 8 | fill.blue);
-    }
-    ~Canvas() {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    HDC Dc() const { return dc_; }
-    Rgb At(int32_t x, int32_t y) const {
-        GdiFlush();
-        uint32_t p = bits_[y * width_ + x];
-        return Rgb{int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)};
-    }
-    // Rows of `from`..`to` (exclusive) in columns left..right holding a dark pixel, as runs of
-    // consecutive rows (text lines).
-    std::vector<std::pair<int32_t, int32_t>> DarkBands(int32_t left, int32_t right, int32_t from, int32_t to) const {
-        std::vector<std::pair<int32_t, int32_t>> bands;
-        for (int32_t y = from; y < to; ++y) {
-            bool dark = false;
-            for (int32_t x = left; x < right && !dark; ++x) dark = IsDark(At(x, y));
-            if (!dark) continue;
-            if (!bands.empty() && bands.back().second == y)
-                bands.back().second = y + 1;
-            else
-                bands.push_back({y, y + 1});
-        }
-        return bands;
-    }
-    bool SameAs(const Canvas& other) const {
-        GdiFlush();
-        return memcmp(bits_, other.bits_, size_t(width_) * height_ * 4) == 0;
-    }
-
-  private:
-    int32_t width_, height_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_;
-    uint32_t* bits_ = nullptr;
-};
 
 void Put16(std::vector<uint8_t>* b, size_t at, uint32_t v) {
     (*b)[at] = uint8_t(v);

@@ -18,16 +18,13 @@
 #include "render/win32/draw_handlers.h"
 #include "render/win32/gdi_draw.h"
 #include "render/win32/stitch_cell.h"
+#include "dib_canvas.h"
 #include "win32_test.h"
 
 namespace {
 
 const int32_t ScreenDpi = 96;
 
-struct Rgb {
-    int red, green, blue;
-    bool operator==(const Rgb& o) const { return red == o.red && green == o.green && blue == o.blue; }
-};
 const Rgb White = {255, 255, 255};
 const Rgb Black = {0, 0, 0};
 const Rgb Grey = {128, 128, 128};
@@ -43,97 +40,6 @@ bool IsDark(const Rgb& c) {
     return c.red < 100 && c.green < 100 && c.blue < 100;
 }
 
-// A 32-bit top-down DIB section selected into a memory device context.
-class Canvas {
-  public:
-    Canvas(int32_t width, int32_t height, Rgb fill = Grey) : width_(width), height_(height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bits_ = static_cast<uint32_t*>(bits);
-        old_ = SelectObject(dc_, bitmap_);
-        Fill(fill);
-    }
-    ~Canvas() {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    bool Ok() const { return bits_ != nullptr; }
-    HDC Dc() const { return dc_; }
-    int32_t Width() const { return width_; }
-    int32_t Height() const { return height_; }
-    void Fill(Rgb c) {
-        GdiFlush();
-        for (int32_t i = 0; i < width_ * height_; ++i)
-            bits_[i] = uint32_t(c.red << 16 | c.green << 8 | c.blue);
-    }
-    Rgb At(int32_t x, int32_t y) const {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_) return Rgb{-1, -1, -1};
-        uint32_t v = bits_[y * width_ + x];
-        return Rgb{int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
-    }
-    // Pixels of `rect` (clipped to the canvas) for which `test` holds.
-    template <typename Test> int32_t Count(const RECT& rect, Test test) const {
-        GdiFlush();
-        int32_t count = 0;
-        for (int32_t y = rect.top > 0 ? rect.top : 0; y < rect.bottom && y < height_; ++y)
-            for (int32_t x = rect.left > 0 ? rect.left : 0; x < rect.right && x < width_; ++x)
-                if (test(At(x, y))) ++count;
-        return count;
-    }
-    int32_t CountColour(const RECT& rect, Rgb c) const {
-        return Count(rect, [&](const Rgb& p) { return p == c; });
-    }
-    RECT Whole() const { return RECT{0, 0, width_, height_}; }
-    // Pixel rows as a 24-bit bottom-up BMP file.
-    bool SaveBmp(const char* path) const {
-        GdiFlush();
-        FILE* file = fopen(path, "wb");
-        if (file == nullptr) return false;
-        int32_t rowSize = (width_ * 3 + 3) & ~3;
-        BITMAPFILEHEADER fileHeader = {};
-        BITMAPINFOHEADER header = {};
-        fileHeader.bfType = 0x4D42;
-        fileHeader.bfOffBits = sizeof(fileHeader) + sizeof(header);
-        fileHeader.bfSize = fileHeader.bfOffBits + DWORD(rowSize * height_);
-        header.biSize = sizeof(header);
-        header.biWidth = width_;
-        header.biHeight = height_;
-        header.biPlanes = 1;
-        header.biBitCount = 24;
-        bool ok = fwrite(&fileHeader, sizeof(fileHeader), 1, file) == 1 &&
-                  fwrite(&header, sizeof(header), 1, file) == 1;
-        std::vector<uint8_t> row(size_t(rowSize), 0);
-        for (int32_t y = height_ - 1; ok && y >= 0; --y) {
-            for (int32_t x = 0; x < width_; ++x) {
-                Rgb c = At(x, y);
-                row[size_t(x) * 3] = uint8_t(c.blue);
-                row[size_t(x) * 3 + 1] = uint8_t(c.green);
-                row[size_t(x) * 3 + 2] = uint8_t(c.red);
-            }
-            ok = fwrite(row.data(), row.size(), 1, file) == 1;
-        }
-        return fclose(file) == 0 && ok;
-    }
-
-  private:
-    int32_t width_, height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    uint32_t* bits_ = nullptr;
-};
 
 // Thread indices of the test design: PEC "Red" and "Blue", both in the display palette.
 const int32_t RedThread = 5, BlueThread = 2;
