@@ -360,9 +360,11 @@ void PrintSummaryCommand(HWND window) {
         PrintCatalog(window, CMD_PRINT_SUMMARY, View.currentPage, View.currentPage);
         return;
     }
+    View.viewMode = ViewSummary;
     View.currentLayout = SummaryLayoutCurrent;
     NumberCatalog(CellsPerPageOf(View), -1);
     PrintCatalog(window, CMD_PRINT_SUMMARY, 0, 0);
+    View.viewMode = ViewActualSize;
     View.currentLayout = ActualSizeLayoutCurrent;
     NumberCatalog(CellsPerPageOf(View), -1);
 }
@@ -378,12 +380,14 @@ void PrintActualSizeCommand(HWND window) {
     bool summary = View.viewMode == ViewSummary;
     int32_t firstPage = View.currentPage;
     if (summary) {
+        View.viewMode = ViewActualSize;
         View.currentLayout = ActualSizeLayoutCurrent;
         int32_t index = NumberCatalog(CellsPerPageOf(View), first);
         firstPage = index >= 0 ? index + 1 : 1;
     }
     PrintCatalog(window, CMD_ACTUAL_SIZE_PRINT, firstPage, firstPage + count - 1);
     if (summary) {
+        View.viewMode = ViewSummary;
         View.currentLayout = SummaryLayoutCurrent;
         NumberCatalog(CellsPerPageOf(View), -1);
     }
