@@ -319,6 +319,23 @@ void FullScreenCommand(HWND window) {
     }
 }
 
+// A palette of the system's default colours that the clipboard may own and delete (the stock
+// palette itself must never be deleted).
+HPALETTE SystemPaletteCopy() {
+    HPALETTE stock = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    PALETTEENTRY entries[256];
+    UINT count = GetPaletteEntries(stock, 0, 256, entries);
+    if (count == 0) return nullptr;
+    struct {
+        WORD version, count;
+        PALETTEENTRY entries[256];
+    } logical;
+    logical.version = 0x300;
+    logical.count = WORD(count);
+    memcpy(logical.entries, entries, count * sizeof(PALETTEENTRY));
+    return CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
+}
+
 void CopyPageCommand(HWND window) {
     if (!OpenClipboard(window)) return;
     EmptyClipboard();
@@ -329,7 +346,8 @@ void CopyPageCommand(HWND window) {
             HBITMAP bitmap = DibToBitmap(dib, palette);
             if (SetClipboardData(CF_DIB, dib) == nullptr) FreeDib(dib);
             if (bitmap != nullptr && SetClipboardData(CF_BITMAP, bitmap) == nullptr) DeleteObject(bitmap);
-            SetClipboardData(CF_PALETTE, GetStockObject(DEFAULT_PALETTE));
+            HPALETTE system = SystemPaletteCopy();
+            if (system != nullptr && SetClipboardData(CF_PALETTE, system) == nullptr) DeleteObject(system);
         }
     }
     CloseClipboard();
