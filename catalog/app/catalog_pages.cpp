@@ -1,7 +1,5 @@
 #include "app/catalog_pages.h"
 
-#include "services/settings.h"
-
 const char CatalogFileChoices[] =
     "All Supported Types,*.*,.pes;.pec;.pel;.pcs;.pcd;.pcq;.hus;.dst;.exp;.sew;.csd;.xxx;.art;.bmp;.txt,"
     ".pes;.pec;.pel,.pcs;.pcd;.pcq,.pes,.pec,.pel,.pcs,.pcd,.pcq,.hus,.dst,.exp,.sew,.csd,.xxx,.art,.asd,"
@@ -13,8 +11,7 @@ int32_t NumberCatalogFiles(const CatalogTreeCalls& tree, int32_t cellsPerPage, i
     void* followed = nullptr;
     if (follow >= 0 && tree.gotoFileNumber(follow + 1)) followed = tree.getCursor();
 
-    char path[SettingPathSize];
-    if (!tree.firstFile(path)) return -1;
+    if (!tree.firstFile(nullptr)) return -1;
     int32_t page = 0, position = 1;
     int newFolder = 1;
     do {
@@ -25,7 +22,7 @@ int32_t NumberCatalogFiles(const CatalogTreeCalls& tree, int32_t cellsPerPage, i
         tree.setFileNumber((page - 1) * cellsPerPage + position);
         ++position;
         newFolder = 0;
-    } while (tree.nextFile(path, &newFolder));
+    } while (tree.nextFile(nullptr, &newFolder));
     *pageCount = page;
 
     if (followed == nullptr) return -1;

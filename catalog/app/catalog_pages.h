@@ -9,8 +9,11 @@
 // The tree operations the numbering needs, as the services library exports them. Kept as a table
 // so the arithmetic stays free of the tree control (and is tested against a tree of the test's own).
 struct CatalogTreeCalls {
-    int (*firstFile)(char* path);                 // the first file in display order; 0 when none
-    int (*nextFile)(char* path, int* newFolder);  // the next one; newFolder set at a folder's first file
+    // The first file in display order (0 when none) and the next one (newFolder set at a folder's
+    // first file). `path` may be null: the numbering needs no paths, and making them costs a walk
+    // up the tree for every file.
+    int (*firstFile)(char* path);
+    int (*nextFile)(char* path, int* newFolder);
     void (*setFileNumber)(int number);            // numbers the file at the cursor
     int (*getFileNumber)();                       // the number of the file at the cursor
     int (*gotoFileNumber)(int number);            // puts the cursor on the file of that number

@@ -33,14 +33,14 @@ FakeTree* tree = nullptr;
 
 int FirstFile(char* path) {
     tree->cursor = tree->numbers.empty() ? -1 : 0;
-    strcpy(path, "first");
+    if (path != nullptr) strcpy(path, "first");
     return tree->cursor == 0;
 }
 int NextFile(char* path, int* newFolder) {
     if (tree->cursor + 1 >= int(tree->numbers.size())) return 0;
     ++tree->cursor;
     *newFolder = tree->firstOfFolder[tree->cursor];
-    strcpy(path, "next");
+    if (path != nullptr) strcpy(path, "next");
     return 1;
 }
 void SetNumber(int number) { tree->numbers[tree->cursor] = number; }
