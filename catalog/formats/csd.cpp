@@ -35,7 +35,6 @@ const uint8_t DistanceLimit = 0x80; // a distance at or above this reads as a st
 // Designs read from CSD start in the middle of the 100 x 100 mm hoop.
 const int32_t Origin = 500;
 const DesignRect CsdHoop = {0, 0, 1000, 1000};
-const int32_t CoordinateLimit = 32000; // records hold 16-bit coordinates
 
 // Scrambling: two byte tables filled from the seed by the linear congruential generator
 // state = state * 1103515245 + 12345 (mod 2^32), each entry bits 16-23 of the next state.
@@ -191,10 +190,6 @@ void CodeFile(uint8_t* bytes, size_t size, bool unscramble) {
     FieldCoder(bytes, size, unscramble, tables).Run();
 }
 
-bool InRange(int32_t x, int32_t y) {
-    return x >= -CoordinateLimit && x <= CoordinateLimit && y >= -CoordinateLimit && y <= CoordinateLimit;
-}
-
 int32_t DecodeRecords(ByteCursor& file, Design* design) {
     int32_t palette[PaletteSlots];
     for (int32_t slot = 0; slot < PaletteSlots; ++slot) {
@@ -235,14 +230,11 @@ int32_t DecodeRecords(ByteCursor& file, Design* design) {
             x += (b0 & NegativeXBit) ? -int32_t(b2) : int32_t(b2);
             y += (b0 & DownYBit) ? int32_t(b1) : -int32_t(b1);
             if (b0 & JumpBit) flag = Jump;
-            if (!InRange(x, y)) return ResultErrorReadingFile;
+            if (!InRecordRange(x, y)) return ResultErrorReadingFile;
         }
         if (!AppendRecord(design, x, y, flag)) return ResultNoMemory;
         design->stitchCount++;
-        if (x < extents.left) extents.left = x;
-        if (x > extents.right) extents.right = x;
-        if (y < extents.top) extents.top = y;
-        if (y > extents.bottom) extents.bottom = y;
+        GrowExtents(extents, x, y);
     }
     FinishReadDesign(design, extents, DesignPoint{Origin, Origin}, CsdHoop);
     return ResultOk;

@@ -294,7 +294,6 @@ const size_t FirstStepOffset = 7548;
 // Designs read from SEW start here in the 125 x 89.9 mm hoop.
 const int32_t OriginX = 450, OriginY = 350;
 const DesignRect SewHoop = {0, 0, 1250, 899};
-const int32_t CoordinateLimit = 32000; // records hold 16-bit coordinates
 
 // A step whose first byte is 0x80 is a control code named by its second byte.
 const uint8_t ControlByte = 0x80;
@@ -304,10 +303,6 @@ const uint8_t EndCode = 0x10;
 
 int32_t Signed8(uint8_t byte) {
     return byte < 0x80 ? byte : int32_t(byte) - 0x100;
-}
-
-bool InRange(int32_t x, int32_t y) {
-    return x >= -CoordinateLimit && x <= CoordinateLimit && y >= -CoordinateLimit && y <= CoordinateLimit;
 }
 
 int32_t DecodeSteps(ByteCursor& file, Design* design) {
@@ -322,13 +317,10 @@ int32_t DecodeSteps(ByteCursor& file, Design* design) {
             // SEW counts y upwards.
             x += Signed8(first);
             y -= Signed8(second);
-            if (!InRange(x, y)) return ResultErrorReadingFile;
+            if (!InRecordRange(x, y)) return ResultErrorReadingFile;
             if (!AppendRecord(design, x, y, Stitch)) return ResultNoMemory;
             design->stitchCount++;
-            if (x < extents.left) extents.left = x;
-            if (x > extents.right) extents.right = x;
-            if (y < extents.top) extents.top = y;
-            if (y > extents.bottom) extents.bottom = y;
+            GrowExtents(extents, x, y);
         } else if (second == ColourChangeCode) {
             // Only twelve thread numbers are stored; later blocks take thread 0, "Any Color".
             colour++;
@@ -343,7 +335,7 @@ int32_t DecodeSteps(ByteCursor& file, Design* design) {
             if (dx == 0 && dy == 0) continue;
             x += dx;
             y -= dy;
-            if (!InRange(x, y)) return ResultErrorReadingFile;
+            if (!InRecordRange(x, y)) return ResultErrorReadingFile;
             if (!AppendRecord(design, x, y, Jump)) return ResultNoMemory;
             design->stitchCount++;
         } else if (second == EndCode) {
