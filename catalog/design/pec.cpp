@@ -27,10 +27,6 @@ const uint8_t ColourChangeCode = 0xB0;
 const uint8_t LongForm = 0x80;
 const uint8_t LongFormFlags = 0x70; // trim (0x10) and jump (0x20) bits, read as a jump
 
-// PES and PEC hoops: 100 x 100 mm, and 130 x 180 mm for larger designs.
-const DesignRect SmallHoop = {0, 0, 999, 999};
-const DesignRect LargeHoop = {0, 0, 1299, 1800};
-
 int32_t Signed7(uint8_t value) { return (value & 0x40) ? int32_t(value) - 0x80 : value; }
 int32_t Signed12(uint32_t high, uint32_t low) {
     int32_t value = int32_t(((high & 0x0F) << 8) | low);
@@ -141,10 +137,10 @@ int32_t DecodePecBlock(const uint8_t* blockStart, const uint8_t* end, Design* de
     design->startPoint.y -= minY;
     info.startPoint = design->startPoint;
     if (info.width <= 999 && info.height <= 999) {
-        design->hoop = SmallHoop;
+        design->hoop = PesSmallHoop;
     } else {
-        design->hoop = LargeHoop;
-        if (info.width > LargeHoop.right || info.height > LargeHoop.bottom) info.tooBig = 1;
+        design->hoop = PesLargeHoop;
+        if (info.width > PesLargeHoop.right || info.height > PesLargeHoop.bottom) info.tooBig = 1;
     }
     ComputeHoopOffsets(design);
     return ResultOk;

@@ -5,6 +5,10 @@
 
 #include "design.h"
 
+// The hoops PES and PEC designs are read into: 100 x 100 mm, and 130 x 180 mm for larger ones.
+const DesignRect PesSmallHoop = {0, 0, 999, 999};
+const DesignRect PesLargeHoop = {0, 0, 1299, 1800};
+
 // Load entry of type 3: a "#PEC0001" file, or the program resource when `resource` >= 1.
 void* LoadPecFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
 

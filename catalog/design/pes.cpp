@@ -35,10 +35,6 @@ const size_t NTextBlock = 0x14, TextBlock = 0x18;
 
 enum SegmentKind { SegmentStitches = 0, SegmentJump = 1, SegmentNotSewn = 2 };
 
-const DesignRect SmallCanvasHoop = {500, 500, 1499, 1499};
-const DesignRect LargeCanvasHoop = {350, 100, 1649, 1899};
-const DesignRect SmallHoop = {0, 0, 999, 999};
-const DesignRect LargeHoop = {0, 0, 1299, 1800};
 const DesignRect WideHoop = {0, 0, 1800, 1300};
 
 // Known class names in the order they are compared.
@@ -140,7 +136,7 @@ int32_t ObjectWalk::Run() {
     *info_ = DesignInfo{};
     info_->fileType = FileTypePes;
     int32_t hoopCode = bytes_.At(HoopCodeByte);
-    info_->hoop = hoopCode == 1 ? LargeCanvasHoop : SmallCanvasHoop;
+    info_->hoop = hoopCode == 1 ? PesLargeCanvasHoop : PesSmallCanvasHoop;
     int32_t objects = bytes_.At(ObjectCountByte);
     if (bytes_.Failed()) return ResultErrorReadingFile;
     DesignRect bounds = {};
@@ -429,7 +425,7 @@ Design* ReadPesDesign(const uint8_t* start, const uint8_t* end, ByteSource* sour
             design->hoop = WideHoop;
             TurnForWideHoop(design);
         } else {
-            design->hoop = hoopCode == 1 || hoopCode == 130 ? LargeHoop : SmallHoop;
+            design->hoop = hoopCode == 1 || hoopCode == 130 ? PesLargeHoop : PesSmallHoop;
         }
         // The header's hoop replaces the one the decoder chose, so centre the design in it.
         ComputeHoopOffsets(design);

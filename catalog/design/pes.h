@@ -6,6 +6,11 @@
 
 #include "design.h"
 
+// The hoops of the PES canvas in canvas coordinates: 100 x 100 mm (hoop code 0) and
+// 130 x 180 mm (code 1).
+const DesignRect PesSmallCanvasHoop = {500, 500, 1499, 1499};
+const DesignRect PesLargeCanvasHoop = {350, 100, 1649, 1899};
+
 // Object classes of the PES object stream.
 enum PesObjectType : int32_t {
     PesEnd = 0,

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "pec.h"
+#include "pes.h"
 #include "pec_writer.h"
 
 namespace {
@@ -13,11 +15,6 @@ const size_t PesSignatureSize = 8;
 // the number of objects at 16; the object stream starts at 18.
 const uint32_t HeaderFourteen = 1;
 const uint32_t ObjectCount = 1;
-
-// The PES canvas: the 100 x 100 mm hoop (code 0) and the 130 x 180 mm one (code 1).
-const DesignRect SmallCanvasHoop = {500, 500, 1499, 1499};
-const DesignRect LargeCanvasHoop = {350, 100, 1649, 1899};
-const int32_t SmallHoopLargest = 999;
 
 // Stitch object (CEmbOne) data: rectangles A and B, the transform, 1 at 0x28, width and height at
 // 0x2E, the segment count at 0x3A; the segments follow at 0x3C.
@@ -195,8 +192,8 @@ int32_t WritePesDesign(Design* design, const char* label, OutputBuffer* out, con
     // Centre the design in the canvas hoop it fits.
     const DesignRect& extents = design->extents;
     int32_t width = extents.right - extents.left, height = extents.bottom - extents.top;
-    bool small = width <= SmallHoopLargest && height <= SmallHoopLargest;
-    const DesignRect& hoop = small ? SmallCanvasHoop : LargeCanvasHoop;
+    bool small = width <= PesSmallHoop.right && height <= PesSmallHoop.bottom;
+    const DesignRect& hoop = small ? PesSmallCanvasHoop : PesLargeCanvasHoop;
     int32_t dx = (hoop.right - hoop.left - width) / 2 + hoop.left - extents.left;
     int32_t dy = (hoop.bottom - hoop.top - height) / 2 + hoop.top - extents.top;
     DesignRect bounds = {extents.left + dx, extents.top + dy, extents.right + dx, extents.bottom + dy};
