@@ -1,6 +1,7 @@
 #include "design.h"
 
 #include "frame.h"
+#include "threads.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -13,12 +14,13 @@ const int32_t GrowthStep = 3000;
 const int32_t ColourListLimit = 100;
 const int32_t PecColourLimit = 64;
 
-// ThreadTable ranges of the formats' palettes.
-const int32_t NotDefinedThread = 65;
-const int32_t HusFirstThread = 66, HusLastThread = 95;
-const int32_t PcsFallbackThread = 96, PcsLastThread = 131;
-const int32_t SewFirstThread = 132, SewLastThread = 210;
-const int32_t CsdFallbackThread = 211, LastThread = 227;
+// ThreadTable ranges a file's colour numbers may reach: HUS numbers run on into the background
+// entry, PCS numbers into the custom slots; numbers outside fall back to each range's first entry.
+const int32_t NotDefinedThread = NotDefinedThreadIndex;
+const int32_t HusFirstThread = HusFirstThreadIndex, HusLastThread = BackgroundThreadIndex;
+const int32_t PcsFallbackThread = PcsFirstThreadIndex, PcsLastThread = CustomFirstThreadIndex + CustomThreadSlots - 1;
+const int32_t SewFirstThread = SewFirstThreadIndex, SewLastThread = SewLastThreadIndex;
+const int32_t CsdFallbackThread = CsdFirstThreadIndex, LastThread = LastThreadIndex;
 
 bool CountsForExtents(uint8_t flag) { return flag == Move || flag == Stitch; }
 
