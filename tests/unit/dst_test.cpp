@@ -30,18 +30,6 @@ Design* Read(const Bytes& file, int32_t* result) {
     return ReadDstDesign(file.data(), file.data() + file.size(), result);
 }
 
-// Stitch records of a design, leaving out the start.
-std::vector<StitchRecord> StitchesOf(const Design* design) {
-    std::vector<StitchRecord> stitches;
-    for (const StitchRecord& r : RecordsOf(design))
-        if (r.flag == Stitch) stitches.push_back(r);
-    return stitches;
-}
-
-std::vector<uint8_t> ColoursOf(const Design* design) {
-    return std::vector<uint8_t>(design->info.colours, design->info.colours + design->info.colourCount);
-}
-
 // Runs the writer on a design as the frame hands it over.
 Bytes Written(Design* design, const char* label = "fixture") {
     TrimDesign(design);

@@ -15,17 +15,6 @@ Design* Read(const Bytes& file, int32_t* result) {
     return ReadExpDesign(file.data(), file.data() + file.size(), result);
 }
 
-std::vector<StitchRecord> StitchesOf(const Design* design) {
-    std::vector<StitchRecord> stitches;
-    for (const StitchRecord& r : RecordsOf(design))
-        if (r.flag == Stitch) stitches.push_back(r);
-    return stitches;
-}
-
-std::vector<uint8_t> ColoursOf(const Design* design) {
-    return std::vector<uint8_t>(design->info.colours, design->info.colours + design->info.colourCount);
-}
-
 std::vector<int32_t> SidesOf(const DesignRect& r) {
     return {r.left, r.top, r.right, r.bottom};
 }

@@ -69,10 +69,6 @@ Design* Read(const Bytes& file, FileTypeId type, int32_t* result) {
     return ReadPcsFamilyDesign(file.data(), file.data() + file.size(), type, result);
 }
 
-std::vector<uint8_t> ColoursOf(const Design* design) {
-    return std::vector<uint8_t>(design->info.colours, design->info.colours + design->info.colourCount);
-}
-
 // Reading PCS colours fills the program-wide custom thread slots; put them back as they start.
 class PcsFiles : public ::testing::Test {
   protected:

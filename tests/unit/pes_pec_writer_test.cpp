@@ -89,10 +89,6 @@ Bytes ThumbnailOf(const Bytes& file, size_t index) {
 
 const Bytes ColourChangeMark = {0xFE, 0xB0};
 
-std::vector<uint8_t> ColoursOf(const Design* design) {
-    return std::vector<uint8_t>(design->info.colours, design->info.colours + design->info.colourCount);
-}
-
 // The stitch object of a PES file this writer made, as its bytes say.
 struct Segment {
     uint32_t kind, colour;
@@ -749,13 +745,6 @@ std::vector<std::vector<int32_t>> SewnStitches(const Design* design, int32_t shi
         y = r.y;
     }
     return sewn;
-}
-
-std::vector<StitchRecord> StitchesOf(const Design* design) {
-    std::vector<StitchRecord> stitches;
-    for (int32_t i = 0; i < design->recordCount; ++i)
-        if (design->records[i].flag == Stitch) stitches.push_back(design->records[i]);
-    return stitches;
 }
 
 // A design written back in its own format, one that keeps positions exactly: the same stitch

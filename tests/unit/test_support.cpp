@@ -142,6 +142,17 @@ std::vector<StitchRecord> RecordsOf(const Design* design) {
     return std::vector<StitchRecord>(design->records, design->records + design->recordCount);
 }
 
+std::vector<StitchRecord> StitchesOf(const Design* design) {
+    std::vector<StitchRecord> stitches;
+    for (const StitchRecord& r : RecordsOf(design))
+        if (r.flag == Stitch) stitches.push_back(r);
+    return stitches;
+}
+
+std::vector<uint8_t> ColoursOf(const Design* design) {
+    return std::vector<uint8_t>(design->info.colours, design->info.colours + design->info.colourCount);
+}
+
 bool operator==(const StitchRecord& a, const StitchRecord& b) {
     return a.x == b.x && a.y == b.y && a.flag == b.flag;
 }

@@ -58,6 +58,10 @@ Bytes MakePec(const PecFixture& fixture);
 // A design of `type` from a list of records.
 Design* MakeDesign(FileTypeId type, const std::vector<StitchRecord>& records);
 std::vector<StitchRecord> RecordsOf(const Design* design);
+// The Stitch records only, leaving out moves, jumps and colour changes.
+std::vector<StitchRecord> StitchesOf(const Design* design);
+// The design's colour list.
+std::vector<uint8_t> ColoursOf(const Design* design);
 
 bool operator==(const StitchRecord& a, const StitchRecord& b);
 std::ostream& operator<<(std::ostream& out, const StitchRecord& r);
