@@ -1,10 +1,16 @@
-// Starts the real Wren-Catalog+.exe, finds its main window, looks at what it shows, closes it
-// with WM_CLOSE and expects exit code 0. Needs a display.
-// Usage: test_program_starts PROGRAM.exe
+// Starts the real Wren-Catalog+.exe, finds its main window, cancels the "Select Files" dialog it
+// opens at start, looks at the empty-catalog page it then shows, closes it with WM_CLOSE and
+// expects exit code 0. Needs a display.
+// Usage: test_program_starts PROGRAM.exe SCRATCH
+// The program keeps its settings file beside itself, so it runs from a copy in SCRATCH (with
+// catsvc.dll and no settings file): every run starts as a first run.
 #include <windows.h>
 
 #include <stdio.h>
 #include <string.h>
+
+#include <string>
+#include <vector>
 
 #include "win32_test.h"
 
@@ -14,24 +20,6 @@ namespace {
 const DWORD StartLimitMs = 30000;
 const DWORD ExitLimitMs = 30000;
 const DWORD PollMs = 100;
-
-struct WindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM parameter) {
-    WindowSearch* search = reinterpret_cast<WindowSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char className[64];
-    if (owner == search->processId && GetClassNameA(window, className, sizeof(className)) > 0 &&
-        strcmp(className, "Wren-Catalog Plus") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 // Pixels of the window's client area, as it is on the screen, whose colour is clearly not a grey:
 // the stitches of the design. A failed load shows only grey text on grey.
@@ -74,11 +62,28 @@ int CountColouredPixels(HWND window) {
     return count;
 }
 
+bool CopyInto(const std::string& source, const std::string& folder, const char* name) {
+    return CopyFileA(source.c_str(), (folder + "\\" + name).c_str(), FALSE) != FALSE;
+}
+
+// Copies the program and catsvc.dll (beside it) into `folder`, without a settings file.
+bool PrepareFolder(const char* programPath, const std::string& folder) {
+    char source[MAX_PATH];
+    DWORD length = GetFullPathNameA(programPath, MAX_PATH, source, nullptr);
+    if (length == 0 || length >= MAX_PATH) return false;
+    std::string library(source, strrchr(source, '\\') + 1);
+    library += "catsvc.dll";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    DeleteFileA((folder + "\\Wren-Tools.ini").c_str());
+    return CopyInto(source, folder, "Wren-Catalog+.exe") && CopyInto(library, folder, "catsvc.dll") &&
+           GetFileAttributesA((folder + "\\Wren-Tools.ini").c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        fprintf(stderr, "usage: test_program_starts PROGRAM.exe\n");
+    if (argc < 3) {
+        fprintf(stderr, "usage: test_program_starts PROGRAM.exe SCRATCH\n");
         return 2;
     }
     // Without a display Wine makes no windows at all; say so rather than blame the program.
@@ -86,26 +91,49 @@ int main(int argc, char** argv) {
     if (!Check(probe != nullptr, "a display is available (under Wine: DISPLAY set)")) return Finish();
     DestroyWindow(probe);
 
+    char folder[MAX_PATH];
+    DWORD length = GetFullPathNameA(argv[2], MAX_PATH, folder, nullptr);
+    if (!Check(length > 0 && length < MAX_PATH && PrepareFolder(argv[1], folder),
+               "the program and catsvc.dll are copied into a folder without a settings file"))
+        return Finish();
+    std::string exe = std::string(folder) + "\\Wren-Catalog+.exe";
+    std::vector<char> line(exe.size() + 3);
+    snprintf(line.data(), line.size(), "\"%s\"", exe.c_str());
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    if (!Check(CreateProcessA(argv[1], nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    if (!Check(CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
                               &process) != 0,
                "the program starts"))
         return Finish();
 
-    WindowSearch search = {process.dwProcessId, nullptr};
-    for (DWORD waited = 0; search.found == nullptr && waited < StartLimitMs; waited += PollMs) {
+    HWND window = nullptr;
+    for (DWORD waited = 0; window == nullptr && waited < StartLimitMs; waited += PollMs) {
         if (WaitForSingleObject(process.hProcess, PollMs) == WAIT_OBJECT_0) break;
-        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
+        window = FindProcessWindow(process.dwProcessId, "Wren-Catalog Plus", nullptr, false);
     }
-    HWND window = search.found;
     bool closed = false;
     if (Check(window != nullptr, "a top-level window of class \"Wren-Catalog Plus\" appears")) {
         char title[256] = "";
         GetWindowTextA(window, title, sizeof(title));
         Check(strcmp(title, "Wren-Catalog") == 0, "its title is \"Wren-Catalog\"");
-        Check(IsWindowVisible(window) != 0, "it is visible");
+
+        // "Select Files" opens by itself at start; cancelling it leaves the empty catalog.
+        HWND dialog = nullptr;
+        for (DWORD waited = 0; dialog == nullptr && waited < StartLimitMs; waited += PollMs) {
+            if (WaitForSingleObject(process.hProcess, PollMs) == WAIT_OBJECT_0) break;
+            dialog = FindProcessWindow(process.dwProcessId, "#32770", "Select Files");
+        }
+        if (Check(dialog != nullptr, "the \"Select Files\" dialog opens at start")) {
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            bool gone = false;
+            for (DWORD waited = 0; !gone && waited < StartLimitMs; waited += PollMs) {
+                Sleep(PollMs);
+                gone = !IsWindow(dialog);
+            }
+            Check(gone, "Cancel closes it");
+        }
+        Check(IsWindowVisible(window) != 0, "the main window is visible");
 
         // The picture arrives with the first paint; look until it is there, within the bound.
         int coloured = 0;

@@ -2,9 +2,12 @@
 // A test's exit code is Finish()'s answer: 0 when every check passed.
 #pragma once
 
+#include <windows.h>
+
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 inline int checksPassed = 0;
 inline int checksFailed = 0;
@@ -52,4 +55,37 @@ inline uint8_t* ReadFileBytes(const char* path, size_t* size) {
     }
     fclose(file);
     return bytes;
+}
+
+// A top-level window of the process `processId` with this class and, when given, this caption;
+// with `visibleOnly` hidden windows do not count. Null when there is none.
+struct ProcessWindowSearch {
+    DWORD processId;
+    const char* className;
+    const char* caption;
+    bool visibleOnly;
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM parameter) {
+    ProcessWindowSearch* search = reinterpret_cast<ProcessWindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char className[64] = "", caption[256] = "";
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, caption, sizeof caption);
+    if (owner == search->processId && (!search->visibleOnly || IsWindowVisible(window)) &&
+        strcmp(className, search->className) == 0 &&
+        (search->caption == nullptr || strcmp(caption, search->caption) == 0)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+inline HWND FindProcessWindow(DWORD processId, const char* className, const char* caption = nullptr,
+                              bool visibleOnly = true) {
+    ProcessWindowSearch search = {processId, className, caption, visibleOnly, nullptr};
+    EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
