@@ -166,6 +166,46 @@ void FileCells(const std::string& corpus, const std::string& scratch) {
     DeleteDC(memory);
 }
 
+// Rows of `rect` holding a pixel that is not the background grey.
+int32_t InkRows(const Pixels& page, const RECT& rect) {
+    int32_t rows = 0;
+    for (int32_t y = rect.top; y < rect.bottom; ++y) {
+        bool ink = false;
+        for (int32_t x = rect.left; x < rect.right && !ink; ++x) ink = page.At(x, y) != Grey;
+        rows += ink;
+    }
+    return rows;
+}
+
+// A folder path too long for the title's box shrinks to fit beside the right-hand text.
+void LongTitle() {
+    ViewState view = ScreenView();
+    view.viewMode = ViewActualSize;
+    view.currentLayout = ActualSizeLayoutCurrent;
+    PageRect area = PageContentRect(view);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(memory, picture);
+    RECT whole = {0, 0, area.right, area.bottom};
+    int32_t band = CellFontLineHeight(memory, 1);
+    RECT shortTitle = {area.left, area.top, area.left + (area.right - area.left) / 2, area.top + band};
+    FillRect(memory, &whole, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    DrawPageHeader(memory, view, "Z:\\Designs\\", "A-Design-With-A-Long-Name.pes", 0, 0);
+    SelectObject(memory, old);
+    int32_t shortRows = InkRows(Pixels(picture), shortTitle);
+    old = SelectObject(memory, picture);
+    FillRect(memory, &whole, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    const char* path = "Z:\\Work\\Embroidery\\Collections\\Spring Flowers And Garden Animals\\Sheep\\";
+    DrawPageHeader(memory, view, path, "A-Design-With-A-Long-Name.pes", 0, 0);
+    SelectObject(memory, old);
+    int32_t longRows = InkRows(Pixels(picture), shortTitle);
+    Check(longRows > 0 && longRows < shortRows, "header: a long title is drawn smaller to fit beside the right-hand text");
+    DeleteObject(picture);
+    DeleteDC(memory);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +221,7 @@ int main(int argc, char** argv) {
     LoadSampleDesign(sample);
     if (Check(sample.object != nullptr, "the built-in design loads")) EmptyCatalogPages(sample);
     FileCells(corpus, scratch);
+    LongTitle();
     FreeSampleDesign(sample);
     DeleteCellFonts();
     return Finish();

@@ -27,6 +27,16 @@ const char EmptyCatalogTitle[] = "Wren Tools";
 const char ContentsTitle[] = "WREN-Catalog";
 enum : int32_t { TitleFont = 1, PageNumberFont = 2, DateFont = 3, ContentsFont = 3 };
 
+// Width of `text` in cell font `font` on `dc`; 0 for no text.
+int32_t TextWidth(HDC dc, int32_t font, const char* text) {
+    if (text == nullptr || text[0] == 0) return 0;
+    HGDIOBJ old = SelectObject(dc, CellFont(font));
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text, int(strlen(text)), &size);
+    SelectObject(dc, old);
+    return size.cx;
+}
+
 RECT ToRect(const PageRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 RECT CellOf(const ViewState& view, int32_t cell) {
@@ -159,15 +169,25 @@ void DrawPageHeader(HDC dc, const ViewState& view, const char* title, const char
     PageRect area = PageContentRect(view);
     int oldMode = SetBkMode(dc, TRANSPARENT);
     int32_t titleHeight = CellFontLineHeight(dc, TitleFont);
-    RECT titleBox = {area.left, area.top, area.left + (area.right - area.left) * 3 / 4, area.top + titleHeight};
+    char number[64] = "";
+    if (page > 0) snprintf(number, sizeof(number), "Page %d of %d", int(page), int(pageCount));
+    // The title takes three quarters of the width at most, and stops short of the texts at the
+    // right so that a long folder path shrinks rather than runs into them.
+    int32_t titleRight = area.left + (area.right - area.left) * 3 / 4;
+    int32_t gap = view.resolutionX / 4;
+    int32_t rightWidth = TextWidth(dc, TitleFont, rightText);
+    int32_t numberWidth = TextWidth(dc, PageNumberFont, number);
+    int32_t widest = rightWidth > numberWidth ? rightWidth : numberWidth;
+    if (widest > 0 && area.right - widest - gap < titleRight) titleRight = area.right - widest - gap;
+    if (titleRight < area.left + (area.right - area.left) / 4) titleRight = area.left + (area.right - area.left) / 4;
+    RECT titleBox = {area.left, area.top, titleRight, area.top + titleHeight};
+    // A shrunken font is not always exactly as narrow as asked: whatever overshoots is cut off.
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, titleBox.left, titleBox.top, titleBox.right, titleBox.bottom);
     DrawTextBox(dc, 0, TitleFont, titleBox, title, nullptr, nullptr);
-    if (rightText != nullptr && rightText[0] != 0)
-        DrawTextAt(dc, TA_RIGHT | TA_TOP, TitleFont, area.right, area.top, rightText);
-    if (page > 0) {
-        char text[64];
-        snprintf(text, sizeof(text), "Page %d of %d", int(page), int(pageCount));
-        DrawTextAt(dc, TA_RIGHT | TA_TOP, PageNumberFont, area.right, area.top, text);
-    }
+    RestoreDC(dc, saved);
+    if (rightWidth > 0) DrawTextAt(dc, TA_RIGHT | TA_TOP, TitleFont, area.right, area.top, rightText);
+    if (numberWidth > 0) DrawTextAt(dc, TA_RIGHT | TA_TOP, PageNumberFont, area.right, area.top, number);
     char date[80];
     if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof(date)) <= 0) date[0] = 0;
     char printed[100];
