@@ -20,11 +20,18 @@ const size_t CsdHeaderSize = 72;
 const size_t ImageLength = 2700;
 const size_t TrailerSize = 83;
 
+// The colour sequence 0, 1, .. 13: each colour change takes the next palette slot.
+std::vector<uint8_t> PlainSequence() {
+    std::vector<uint8_t> sequence(14);
+    for (size_t i = 0; i < sequence.size(); ++i) sequence[i] = uint8_t(i);
+    return sequence;
+}
+
 struct CsdFixture {
     bool oldLayout = false;
     uint8_t seed = 0x41;
     uint8_t version = 2;
-    std::vector<uint8_t> sequence = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    std::vector<uint8_t> sequence = PlainSequence();
     Bytes records; // from offset 72; the end record is added unless `closeRecords` is false
     bool closeRecords = true;
     bool trailer = true;      // current layout only

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include "design/frame.h"
@@ -28,8 +29,8 @@ int32_t Get16(const Bytes& file, size_t at) {
 // An XXX file: a header whose only field is the palette offset, `data` from offset 256, then
 // the palette block with `colours` first and zeros after them.
 Bytes XxxFile(const Bytes& data, const std::vector<ThreadRgb24>& colours = {{255, 0, 0}}) {
-    Bytes file(256, 0);
-    file.insert(file.end(), data.begin(), data.end());
+    Bytes file(256 + data.size(), 0);
+    std::copy(data.begin(), data.end(), file.begin() + 256);
     Put32(file, 252, uint32_t(file.size()));
     Bytes block = {0x7F, 0x7F, 3, 20, 0, 0, 0};
     for (size_t i = 0; i < 21; ++i) {
