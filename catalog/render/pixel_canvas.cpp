@@ -283,19 +283,16 @@ void PixelCanvas::DeviceLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, con
     }
 }
 
-void PixelCanvas::FillWithBrush(const DesignRect& rect) {
+DesignRect PixelCanvas::DeviceRect(const DesignRect& rect) const {
     int32_t left = DeviceX(rect.left), right = DeviceX(rect.right);
     int32_t top = DeviceY(rect.top), bottom = DeviceY(rect.bottom);
-    if (left > right) {
-        int32_t t = left;
-        left = right;
-        right = t;
-    }
-    if (top > bottom) {
-        int32_t t = top;
-        top = bottom;
-        bottom = t;
-    }
+    return DesignRect{left < right ? left : right, top < bottom ? top : bottom, left < right ? right : left,
+                      top < bottom ? bottom : top};
+}
+
+void PixelCanvas::FillWithBrush(const DesignRect& rect) {
+    DesignRect device = DeviceRect(rect);
+    int32_t left = device.left, right = device.right, top = device.top, bottom = device.bottom;
     if (left < 0) left = 0;
     if (top < 0) top = 0;
     if (right > width_) right = width_;
@@ -306,18 +303,8 @@ void PixelCanvas::FillWithBrush(const DesignRect& rect) {
 }
 
 void PixelCanvas::OutlineRect(const DesignRect& rect, int32_t style, int32_t width) {
-    int32_t left = DeviceX(rect.left), right = DeviceX(rect.right);
-    int32_t top = DeviceY(rect.top), bottom = DeviceY(rect.bottom);
-    if (left > right) {
-        int32_t t = left;
-        left = right;
-        right = t;
-    }
-    if (top > bottom) {
-        int32_t t = top;
-        top = bottom;
-        bottom = t;
-    }
+    DesignRect device = DeviceRect(rect);
+    int32_t left = device.left, right = device.right, top = device.top, bottom = device.bottom;
     if (right - left < 1 || bottom - top < 1) return;
     Pen pen = {ValueOf(Black), style, PenPixels(width)};
     // The sides run round the pixels from (left, top) to (right - 1, bottom - 1); each side

@@ -61,6 +61,8 @@ class PixelCanvas : public StitchCanvas {
     uint32_t ValueOf(ThreadRgb24 rgb) const;
     int32_t DeviceX(int32_t x) const;
     int32_t DeviceY(int32_t y) const;
+    // `rect` in device pixels, its corners put in order (left <= right, top <= bottom).
+    DesignRect DeviceRect(const DesignRect& rect) const;
     int32_t PenPixels(int32_t width) const;
     void Plot(int32_t x, int32_t y, uint32_t value);
     void PlotPen(int32_t x, int32_t y, const Pen& pen);
