@@ -376,6 +376,16 @@ int32_t EncodeDesign(Design* design, const char* label, FileTypeId type, const c
     return result;
 }
 
+namespace {
+SettingChoiceSource writerSettingChoiceQuery = nullptr;
+} // namespace
+
+void SetWriterSettingChoiceQuery(SettingChoiceSource query) { writerSettingChoiceQuery = query; }
+
+int32_t WriterSettingChoice(int32_t setting) {
+    return writerSettingChoiceQuery != nullptr ? writerSettingChoiceQuery(setting) : 0;
+}
+
 int32_t WriteDesign(Design* design, const char* path, const char* label, FileTypeId type, bool passPath) {
     if (design == nullptr) return ResultInvalidHandle;
     char labelText[DesignNameSize];

@@ -133,6 +133,13 @@ class OutputBuffer {
     bool overflow_ = false;
 };
 
+// Where writers ask for the choice of a numbered setting when a write starts, as the services
+// library's GetSettingChoice answers it (choice 1.., 0 when the value is missing or unknown).
+// Null, the default, answers 0 for every setting, which gives each writer its default output.
+typedef int32_t (*SettingChoiceSource)(int32_t setting);
+void SetWriterSettingChoiceQuery(SettingChoiceSource query);
+int32_t WriterSettingChoice(int32_t setting);
+
 // A writer of the frame: encodes the trimmed design into `out`. `path` is the output path for
 // writers that make companion files, or null.
 typedef int32_t (*WriteEntry)(Design* design, const char* label, OutputBuffer* out, const char* path);

@@ -319,13 +319,6 @@ void PutStep(OutputBuffer* out, int32_t dx, int32_t dy, bool jump) {
     out->Put8(uint32_t(dx));
 }
 
-// Where the writer asks for the choice of a setting; null answers 0 for every setting.
-int32_t (*settingChoiceQuery)(int32_t) = nullptr;
-
-int32_t SettingChoice(int32_t setting) {
-    return settingChoiceQuery != nullptr ? settingChoiceQuery(setting) : 0;
-}
-
 // Preview image of the current layout: a 12-byte header (width 80, height 56, 0, 0xFF, 12 bytes a
 // row, 1, four planes), then four bit planes of 56 rows of 12 bytes; bit p of a pixel's colour
 // index is in plane p, the leftmost pixel of a byte in its top bit.
@@ -376,13 +369,9 @@ bool PutPreviewImage(const Design* design, OutputBuffer* out) {
 
 } // namespace
 
-void SetCsdSettingChoiceQuery(int32_t (*query)(int32_t setting)) {
-    settingChoiceQuery = query;
-}
-
 int32_t WriteCsdDesign(Design* design, const char*, OutputBuffer* out, const char*) {
-    bool standard = SettingChoice(CsdColoursSetting) == CsdStandardColoursChoice;
-    bool oldLayout = SettingChoice(CsdOldFileFormatSetting) != CsdOldFileFormatNoChoice;
+    bool standard = WriterSettingChoice(CsdColoursSetting) == CsdStandardColoursChoice;
+    bool oldLayout = WriterSettingChoice(CsdOldFileFormatSetting) != CsdOldFileFormatNoChoice;
     EncodeCsdStitches(design, out, standard);
     if (oldLayout) {
         out->Seek(0);

@@ -32,8 +32,7 @@ enum : uint8_t { CsdOldLayoutMark = '|' };
 // the current layout and the scrambling are left to the caller. Answers 0.
 int32_t EncodeCsdStitches(const Design* design, OutputBuffer* out, bool standardColours);
 
-// Settings the writer reads when a write starts, by number, as GetSettingChoice answers them
-// (choice 1.., 0 when the value is missing or unknown).
+// Settings the writer reads through WriterSettingChoice (frame.h) when a write starts.
 enum : int32_t {
     CsdColoursSetting = 27,       // "Colors" of section "PCS": 1 "Best", 2 "Standard", 3 "Best for PCD 2.2"
     CsdOldFileFormatSetting = 48, // "Old File Format" of section "CSD": 1 "YES", 2 "NO"
@@ -41,9 +40,8 @@ enum : int32_t {
     CsdOldFileFormatNoChoice = 2,
 };
 
-// Where the writer asks for the choice of a setting. Null restores the default, which answers 0
-// for every setting: best colours and the old layout (only "NO" selects the current one).
-void SetCsdSettingChoiceQuery(int32_t (*query)(int32_t setting));
+// With no settings (WriterSettingChoice answering 0): best colours and the old layout (only
+// "NO" selects the current one).
 
 // Writer of type 13: encodes the trimmed design into `out` in the layout the "Old File Format"
 // setting selects (the current layout with its preview image; the design's fileType becomes 13)

@@ -49,12 +49,6 @@ const ThreadRgb24 DefaultPalette[PaletteSlots] = {
     {255, 255, 0}, {128, 128, 128}, {192, 192, 192}, {255, 255, 255},
 };
 
-int32_t (*settingChoiceQuery)(int32_t) = nullptr;
-
-int32_t SettingChoice(int32_t setting) {
-    return settingChoiceQuery != nullptr ? settingChoiceQuery(setting) : 0;
-}
-
 // a * b / c rounded to the nearest integer, halves away from zero (c > 0).
 int64_t MulDiv(int64_t a, int32_t b, int32_t c) {
     int64_t n = a * b, half = c / 2;
@@ -414,10 +408,6 @@ void* LoadPcqFile(const char* path, char* name, int32_t, int32_t* result, int32_
     return LoadWithReader(FileTypePcq, ReadPcqDesign, path, name, result, resource);
 }
 
-void SetPcsSettingChoiceQuery(int32_t (*query)(int32_t setting)) {
-    settingChoiceQuery = query;
-}
-
 int32_t WritePcsDesign(Design* design, const char*, OutputBuffer* out, const char*) {
     const DesignRect& extents = design->extents;
     uint32_t hoopCode = Width(extents) <= Width(CodeHoops[SmallPcsHoopCode]) &&
@@ -427,8 +417,8 @@ int32_t WritePcsDesign(Design* design, const char*, OutputBuffer* out, const cha
     const DesignRect& hoop = CodeHoops[hoopCode];
 
     SlotChooser chooser;
-    chooser.mode = SettingChoice(PcsColoursSetting) == PcsStandardColoursChoice  ? StandardColours
-                   : SettingChoice(PcsVersion22Setting) == PcsVersion22YesChoice ? BestColours22
+    chooser.mode = WriterSettingChoice(PcsColoursSetting) == PcsStandardColoursChoice  ? StandardColours
+                   : WriterSettingChoice(PcsVersion22Setting) == PcsVersion22YesChoice ? BestColours22
                                                                                  : BestColours;
     memcpy(chooser.header, DefaultPalette, sizeof DefaultPalette);
 

@@ -20,8 +20,7 @@ Design* ReadPcsDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
 Design* ReadPcdDesign(const uint8_t* start, const uint8_t* end, int32_t* result);
 Design* ReadPcqDesign(const uint8_t* start, const uint8_t* end, int32_t* result);
 
-// Settings the writer reads when a write starts, by number, as GetSettingChoice answers them
-// (choice 1.., 0 when the value is missing or unknown).
+// Settings the writer reads through WriterSettingChoice (frame.h) when a write starts.
 enum : int32_t {
     PcsColoursSetting = 27,   // "Colors" of section "PCS": 1 "Best", 2 "Standard", 3 "Best for PCD 2.2"
     PcsVersion22Setting = 49, // "Version 2.2" of section "PCS": 1 "YES", 2 "NO"
@@ -29,9 +28,7 @@ enum : int32_t {
     PcsVersion22YesChoice = 1,
 };
 
-// Where the writer asks for the choice of a setting. Null restores the default, which answers 0
-// for every setting: best colours, not the 2.2 variant.
-void SetPcsSettingChoiceQuery(int32_t (*query)(int32_t setting));
+// With no settings (WriterSettingChoice answering 0): best colours, not the 2.2 variant.
 
 // Writer of type 5: encodes the trimmed design into `out` in the "2" layout. Answers 0; the
 // frame reports an overflow of `out`. `label` and `path` are not used.

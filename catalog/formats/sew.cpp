@@ -388,13 +388,6 @@ struct SewEncoder {
     }
 };
 
-// Where the writer asks for the choice of a setting; null answers 0 for every setting.
-int32_t (*settingChoiceQuery)(int32_t) = nullptr;
-
-int32_t SettingChoice(int32_t setting) {
-    return settingChoiceQuery != nullptr ? settingChoiceQuery(setting) : 0;
-}
-
 // a * b / c rounded to the nearest integer, halves away from zero.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
     int64_t n = int64_t(a) * b;
@@ -668,12 +661,8 @@ int32_t EncodeSewStitches(const Design* design, OutputBuffer* out, const ThreadM
     return EncodeSew(design, out, table, rows, standardColours, nullptr);
 }
 
-void SetSewSettingChoiceQuery(int32_t (*query)(int32_t setting)) {
-    settingChoiceQuery = query;
-}
-
 int32_t WriteSewDesign(Design* design, const char*, OutputBuffer* out, const char*) {
-    bool standard = SettingChoice(SewColoursSetting) == SewStandardColoursChoice;
+    bool standard = WriterSettingChoice(SewColoursSetting) == SewStandardColoursChoice;
     SewPreviews* previews = new (std::nothrow) SewPreviews;
     if (previews == nullptr) return ResultNoMemory;
     EncodeSew(design, out, standard ? SewStandardMatchTable : SewBestMatchTable, SewMatchRows, standard,

@@ -23,16 +23,13 @@ enum : int32_t { SewMatchRows = 131 };
 extern const ThreadMatchRow SewBestMatchTable[SewMatchRows];
 extern const ThreadMatchRow SewStandardMatchTable[SewMatchRows];
 
-// Settings the writer reads when a write starts, by number, as GetSettingChoice answers them
-// (choice 1.., 0 when the value is missing or unknown).
+// Settings the writer reads through WriterSettingChoice (frame.h) when a write starts.
 enum : int32_t {
     SewColoursSetting = 27, // "Colors" of section "PCS": 1 "Best", 2 "Standard", 3 "Best for PCD 2.2"
     SewStandardColoursChoice = 2,
 };
 
-// Where the writer asks for the choice of a setting. Null restores the default, which answers 0
-// for every setting: the best colour mode.
-void SetSewSettingChoiceQuery(int32_t (*query)(int32_t setting));
+// With no settings (WriterSettingChoice answering 0): the best colour mode.
 
 // Writer of type 12: encodes the trimmed design into `out` with its five preview images, thread
 // numbers matched in the colour mode of the "Colors" setting. Answers 0, or 6 when memory for the

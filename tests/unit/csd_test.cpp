@@ -386,10 +386,10 @@ int32_t TestChoice(int32_t setting) {
 
 Bytes WriteCsd(Design* design, int32_t oldFormatChoice) {
     OldFormatChoice = oldFormatChoice;
-    SetCsdSettingChoiceQuery(TestChoice);
+    SetWriterSettingChoiceQuery(TestChoice);
     OutputBuffer out;
     EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeCsd, nullptr, &out), ResultOk);
-    SetCsdSettingChoiceQuery(nullptr);
+    SetWriterSettingChoiceQuery(nullptr);
     return Bytes(out.Data(), out.Data() + out.Size());
 }
 
@@ -517,7 +517,7 @@ TEST(CsdWriter, ASeedEqualToTheOldLayoutMarkIsAvoided) {
 TEST(CsdWriter, AsksForTheColourAndLayoutSettings) {
     static std::vector<int32_t> asked;
     asked.clear();
-    SetCsdSettingChoiceQuery([](int32_t setting) {
+    SetWriterSettingChoiceQuery([](int32_t setting) {
         asked.push_back(setting);
         return setting == CsdColoursSetting ? int32_t(CsdStandardColoursChoice) : int32_t(0);
     });
@@ -525,7 +525,7 @@ TEST(CsdWriter, AsksForTheColourAndLayoutSettings) {
     design->info.colours[0] = 1;
     OutputBuffer out;
     EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeCsd, nullptr, &out), ResultOk);
-    SetCsdSettingChoiceQuery(nullptr);
+    SetWriterSettingChoiceQuery(nullptr);
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<int32_t>{CsdColoursSetting, CsdOldFileFormatSetting}));
     Bytes plain(out.Data(), out.Data() + out.Size());

@@ -419,10 +419,10 @@ class PcsWriter : public PcsFiles {
     void SetUp() override {
         colourChoice = 0;
         version22Choice = 0;
-        SetPcsSettingChoiceQuery(TestChoice);
+        SetWriterSettingChoiceQuery(TestChoice);
     }
     void TearDown() override {
-        SetPcsSettingChoiceQuery(nullptr);
+        SetWriterSettingChoiceQuery(nullptr);
         PcsFiles::TearDown();
     }
 
@@ -592,7 +592,7 @@ TEST_F(PcsWriter, Version22TakesNearestFreeDefaultSlot) {
 TEST_F(PcsWriter, SettingsAreAskedByNumberAndDefaultToBest) {
     static std::vector<int32_t> asked;
     asked.clear();
-    SetPcsSettingChoiceQuery([](int32_t setting) {
+    SetWriterSettingChoiceQuery([](int32_t setting) {
         asked.push_back(setting);
         return 0;
     });
@@ -601,7 +601,7 @@ TEST_F(PcsWriter, SettingsAreAskedByNumberAndDefaultToBest) {
     EXPECT_NE(std::find(asked.begin(), asked.end(), 27), asked.end());
     // Best mode: slot 1 holds PEC colour 2's RGB, not the default (0, 0, 128).
     EXPECT_EQ(HeaderColour(file, 1), ThreadRgb(2));
-    SetPcsSettingChoiceQuery(nullptr);
+    SetWriterSettingChoiceQuery(nullptr);
     Bytes unset = Written(design);
     EXPECT_EQ(unset, file);
     FreeDesign(design);

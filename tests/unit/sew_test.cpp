@@ -287,10 +287,10 @@ int32_t StandardMode(int32_t setting) {
 }
 
 Bytes WriteSew(Design* design, bool standard = false) {
-    SetSewSettingChoiceQuery(standard ? StandardMode : nullptr);
+    SetWriterSettingChoiceQuery(standard ? StandardMode : nullptr);
     OutputBuffer out;
     EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeSew, nullptr, &out), ResultOk);
-    SetSewSettingChoiceQuery(nullptr);
+    SetWriterSettingChoiceQuery(nullptr);
     return Bytes(out.Data(), out.Data() + out.Size());
 }
 
@@ -430,7 +430,7 @@ TEST(SewWriter, TheLineImageIsTheOutlineOfTheDrawnDesign) {
 TEST(SewWriter, AsksOnlyForTheColourSettingAndDefaultsToBest) {
     static std::vector<int32_t> asked;
     asked.clear();
-    SetSewSettingChoiceQuery([](int32_t setting) {
+    SetWriterSettingChoiceQuery([](int32_t setting) {
         asked.push_back(setting);
         return int32_t(0);
     });
@@ -438,7 +438,7 @@ TEST(SewWriter, AsksOnlyForTheColourSettingAndDefaultsToBest) {
     design->info.colours[0] = 2;
     OutputBuffer out;
     EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeSew, nullptr, &out), ResultOk);
-    SetSewSettingChoiceQuery(nullptr);
+    SetWriterSettingChoiceQuery(nullptr);
     EXPECT_EQ(asked, std::vector<int32_t>{SewColoursSetting});
     EXPECT_EQ(out.Data()[2], 28); // PEC Blue in best mode
     FreeDesign(design);

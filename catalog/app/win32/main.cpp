@@ -4,9 +4,7 @@
 
 #include "app/win32/main_window.h"
 #include "app/win32/version_check.h"
-#include "formats/csd.h"
-#include "formats/pcs.h"
-#include "formats/sew.h"
+#include "design/frame.h"
 #include "resources/resource.h"
 #include "services/file_types.h"
 #include "services/settings.h"
@@ -21,9 +19,7 @@ bool SmallHoopOnly() { return IsSettingFirstChoice(SettingSmallHoopOnly) != 0; }
 
 // The writers and hoop look-ups read their settings through the services library.
 void ConnectSettings() {
-    SetPcsSettingChoiceQuery(GetSettingChoice);
-    SetSewSettingChoiceQuery(GetSettingChoice);
-    SetCsdSettingChoiceQuery(GetSettingChoice);
+    SetWriterSettingChoiceQuery(GetSettingChoice);
     SetSmallHoopOnlyQuery(SmallHoopOnly);
 }
 
