@@ -4,38 +4,13 @@
 #include <string.h>
 
 #include "file_types.h"
+#include "text_case.h"
 
 const char AllSupportedTypes[] = "All Supported Types";
 
 namespace {
 
-// Letters of the Windows code page 1252, with their upper- and lower-case partners.
-unsigned char UpperOf(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<unsigned char>(c - 0x20);
-    if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<unsigned char>(c - 0x10);
-    if (c == 0xFF) return 0x9F;
-    return c;
-}
-
-unsigned char LowerOf(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<unsigned char>(c + 0x20);
-    if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 0x10);
-    if (c == 0x9F) return 0xFF;
-    return c;
-}
-
-bool IsLetter(unsigned char c) { return UpperOf(c) != c || LowerOf(c) != c || c == 0xDF; }
-
-bool SameIgnoringCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char ca = LowerOf(static_cast<unsigned char>(*a));
-        unsigned char cb = LowerOf(static_cast<unsigned char>(*b));
-        if (ca != cb) return false;
-        if (ca == 0) return true;
-    }
-}
+bool IsLetter(unsigned char c) { return UpperCase1252(c) != c || LowerCase1252(c) != c || c == 0xDF; }
 
 // Copies at most `size` - 1 characters and always ends the copy.
 void CopyText(char* buffer, size_t size, const char* text) {
@@ -87,7 +62,7 @@ template <typename Use> void ForEachExtension(const char* text, Use use) {
 }
 
 void LowerText(char* text) {
-    for (; *text != 0; ++text) *text = static_cast<char>(LowerOf(static_cast<unsigned char>(*text)));
+    for (; *text != 0; ++text) *text = static_cast<char>(LowerCase1252(static_cast<unsigned char>(*text)));
 }
 
 } // namespace
@@ -95,7 +70,7 @@ void LowerText(char* text) {
 void TitleCase(char* text) {
     bool wordStart = true;
     for (unsigned char* c = reinterpret_cast<unsigned char*>(text); *c != 0; ++c) {
-        *c = wordStart ? UpperOf(*c) : LowerOf(*c);
+        *c = wordStart ? UpperCase1252(*c) : LowerCase1252(*c);
         if (*c == ' ' || *c == '-') wordStart = true;
         else if (IsLetter(*c) || (*c >= '0' && *c <= '9') || *c == '\\') wordStart = false;
     }
@@ -104,7 +79,7 @@ void TitleCase(char* text) {
 void SetExtensionFilter(ExtensionFilter* filter, const char* text) {
     memset(filter->entries, 0, sizeof(filter->entries));
     if (text == nullptr) return;
-    if (SameIgnoringCase(text, AllSupportedTypes)) {
+    if (SameTextIgnoringCase(text, AllSupportedTypes)) {
         CopyText(filter->entries, sizeof(filter->entries), AllSupportedTypes);
         return;
     }
@@ -121,7 +96,7 @@ void SetExtensionFilter(ExtensionFilter* filter, const char* text) {
 void ExtensionFilterText(const ExtensionFilter* filter, char* buffer, size_t size) {
     if (size == 0) return;
     buffer[0] = 0;
-    if (SameIgnoringCase(filter->entries, AllSupportedTypes)) {
+    if (SameTextIgnoringCase(filter->entries, AllSupportedTypes)) {
         CopyText(buffer, size, AllSupportedTypes);
         return;
     }
@@ -137,13 +112,13 @@ void ExtensionFilterText(const ExtensionFilter* filter, char* buffer, size_t siz
 }
 
 bool ExtensionFilterPasses(const ExtensionFilter* filter, const char* name) {
-    if (SameIgnoringCase(filter->entries, ".*")) return true;
+    if (SameTextIgnoringCase(filter->entries, ".*")) return true;
     const char* extension = ExtensionOf(name);
-    if (SameIgnoringCase(filter->entries, AllSupportedTypes))
+    if (SameTextIgnoringCase(filter->entries, AllSupportedTypes))
         return extension != nullptr && FileTypeOfExtension(extension + 1) > 0;
     if (extension == nullptr) return false;
     for (const char* entry = filter->entries; *entry != 0; entry += strlen(entry) + 1)
-        if (SameIgnoringCase(entry, extension)) return true;
+        if (SameTextIgnoringCase(entry, extension)) return true;
     return false;
 }
 

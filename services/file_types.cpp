@@ -4,6 +4,7 @@
 
 #include "settings.h"
 #include "settings_store.h"
+#include "text_case.h"
 
 namespace {
 
@@ -72,16 +73,6 @@ const int DecoWizardRow = 3;
 
 bool IsTypeNumber(FileTypeId type) { return type >= 1 && type < FileTypeCount; }
 bool IsProgramNumber(int32_t row) { return row >= 1 && row < ProgramCount; }
-
-bool SameTextIgnoringCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        char ca = *a, cb = *b;
-        if (ca >= 'a' && ca <= 'z') ca = char(ca - 'a' + 'A');
-        if (cb >= 'a' && cb <= 'z') cb = char(cb - 'a' + 'A');
-        if (ca != cb) return false;
-        if (ca == 0) return true;
-    }
-}
 
 // The program-table row 1..11 whose short name is `name`, or 0.
 int32_t ProgramNamed(const char* name) {

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "settings_store.h"
+#include "text_case.h"
 
 namespace {
 
@@ -87,16 +88,6 @@ const Setting Settings[SettingCount] = {
 };
 
 const Setting* SettingOf(int setting) { return setting >= 0 && setting < SettingCount ? &Settings[setting] : nullptr; }
-
-bool SameTextIgnoringCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        char ca = *a, cb = *b;
-        if (ca >= 'a' && ca <= 'z') ca = char(ca - 'a' + 'A');
-        if (cb >= 'a' && cb <= 'z') cb = char(cb - 'a' + 'A');
-        if (ca != cb) return false;
-        if (ca == 0) return true;
-    }
-}
 
 const ProfileStore* currentStore = nullptr;
 
