@@ -272,23 +272,8 @@ HBITMAP ComposePagePicture(const ViewState& view, const SampleDesign& sample) {
     PageRect area = PageContentRect(view);
     // A page too small to show, or absurdly large from a damaged layout, makes no picture.
     if (area.right <= 0 || area.bottom <= 0 || int64_t(area.right) * area.bottom > 400000000) return nullptr;
-    HDC screen = GetDC(nullptr);
-    if (screen == nullptr) return nullptr;
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP picture = memory != nullptr ? CreateCompatibleBitmap(screen, area.right, area.bottom) : nullptr;
-    ReleaseDC(nullptr, screen);
-    if (picture == nullptr) {
-        if (memory != nullptr) DeleteDC(memory);
-        return nullptr;
-    }
-    HGDIOBJ oldBitmap = SelectObject(memory, picture);
-    HPALETTE palette = ThreadPalette();
-    HPALETTE oldPalette = palette != nullptr ? SelectPalette(memory, palette, FALSE) : nullptr;
-    RECT whole = {0, 0, area.right, area.bottom};
-    FillRect(memory, &whole, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    DrawCatalogPage(memory, view, sample, true);
-    if (oldPalette != nullptr) SelectPalette(memory, oldPalette, FALSE);
-    SelectObject(memory, oldBitmap);
-    DeleteDC(memory);
-    return picture;
+    GreyScreenBitmap page(area.right, area.bottom);
+    if (!page.Ok()) return nullptr;
+    DrawCatalogPage(page.Dc(), view, sample, true);
+    return page.TakeBitmap();
 }

@@ -37,26 +37,9 @@ bool DrawScreenCell(HDC target, DrawEntry entry, void* object, const RECT& cell,
                     int32_t resolutionY, int32_t mode, const char* fileName) {
     int32_t width = cell.right - cell.left, height = cell.bottom - cell.top;
     if (entry == nullptr || width <= 0 || height <= 0) return false;
-    HDC screen = GetDC(nullptr);
-    if (screen == nullptr) return false;
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = memory != nullptr ? CreateCompatibleBitmap(screen, width, height) : nullptr;
-    ReleaseDC(nullptr, screen);
-    if (bitmap == nullptr) {
-        if (memory != nullptr) DeleteDC(memory);
-        return false;
-    }
-    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-    HPALETTE palette = ThreadPalette();
-    // Selected for the thread colours' palette-relative values; realised only by the window.
-    HPALETTE oldPalette = palette != nullptr ? SelectPalette(memory, palette, FALSE) : nullptr;
-    RECT whole = {0, 0, width, height};
-    FillRect(memory, &whole, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    entry(memory, object, 0, 0, width, height, 0, resolutionX, resolutionY, mode, fileName);
-    BitBlt(target, cell.left, cell.top, width, height, memory, 0, 0, SRCCOPY);
-    if (oldPalette != nullptr) SelectPalette(memory, oldPalette, FALSE);
-    SelectObject(memory, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    GreyScreenBitmap offscreen(width, height);
+    if (!offscreen.Ok()) return false;
+    entry(offscreen.Dc(), object, 0, 0, width, height, 0, resolutionX, resolutionY, mode, fileName);
+    BitBlt(target, cell.left, cell.top, width, height, offscreen.Dc(), 0, 0, SRCCOPY);
     return true;
 }

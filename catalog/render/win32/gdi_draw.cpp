@@ -168,3 +168,38 @@ void PaintStitches(HDC dc, const Design* design, bool detail, bool border, bool 
     PaintStitches(&canvas, design, detail, border, singleColour);
     SetBkMode(dc, oldMode);
 }
+
+GreyScreenBitmap::GreyScreenBitmap(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return;
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr) return;
+    memory_ = CreateCompatibleDC(screen);
+    bitmap_ = memory_ != nullptr ? CreateCompatibleBitmap(screen, width, height) : nullptr;
+    ReleaseDC(nullptr, screen);
+    if (bitmap_ == nullptr) return;
+    oldBitmap_ = SelectObject(memory_, bitmap_);
+    HPALETTE palette = ThreadPalette();
+    oldPalette_ = palette != nullptr ? SelectPalette(memory_, palette, FALSE) : nullptr;
+    RECT whole = {0, 0, width, height};
+    FillRect(memory_, &whole, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+}
+
+void GreyScreenBitmap::Deselect() {
+    if (memory_ == nullptr) return;
+    if (oldPalette_ != nullptr) SelectPalette(memory_, oldPalette_, FALSE);
+    if (oldBitmap_ != nullptr) SelectObject(memory_, oldBitmap_);
+    DeleteDC(memory_);
+    memory_ = nullptr;
+}
+
+HBITMAP GreyScreenBitmap::TakeBitmap() {
+    Deselect();
+    HBITMAP bitmap = bitmap_;
+    bitmap_ = nullptr;
+    return bitmap;
+}
+
+GreyScreenBitmap::~GreyScreenBitmap() {
+    Deselect();
+    if (bitmap_ != nullptr) DeleteObject(bitmap_);
+}

@@ -35,6 +35,31 @@ void DrawCentreMarks(HDC dc, const RECT& rect, int32_t length);
 // Back to the text mapping mode with origins 0 and extents 1.
 void SetTextMapping(HDC dc);
 
+// An off-screen bitmap compatible with the display, filled with the stock grey brush, in a memory
+// device context with the thread palette selected (for the palette-relative thread colours; only
+// a window realises it). Ok() is false when it could not be made. The bitmap is deleted with the
+// object unless TakeBitmap hands it over.
+class GreyScreenBitmap {
+  public:
+    GreyScreenBitmap(int32_t width, int32_t height);
+    ~GreyScreenBitmap();
+    GreyScreenBitmap(const GreyScreenBitmap&) = delete;
+    GreyScreenBitmap& operator=(const GreyScreenBitmap&) = delete;
+
+    bool Ok() const { return bitmap_ != nullptr; }
+    HDC Dc() const { return memory_; }
+    // Ends the drawing and gives the bitmap to the caller.
+    HBITMAP TakeBitmap();
+
+  private:
+    void Deselect();
+
+    HDC memory_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ oldBitmap_ = nullptr;
+    HPALETTE oldPalette_ = nullptr;
+};
+
 inline RECT RectOf(const DesignRect& r) {
     RECT rect = {LONG(r.left), LONG(r.top), LONG(r.right), LONG(r.bottom)};
     return rect;
