@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -140,3 +141,22 @@ class Canvas {
     HGDIOBJ old_ = nullptr;
     uint32_t* bits_ = nullptr;
 };
+
+// The pixels of a rectangle of the screen; null when it is empty or cannot be read.
+inline std::unique_ptr<Canvas> ScreenCanvas(const RECT& rect) {
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return nullptr;
+    std::unique_ptr<Canvas> canvas(new Canvas(width, height));
+    HDC screen = GetDC(nullptr);
+    bool ok = canvas->Ok() && BitBlt(canvas->Dc(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    return ok ? std::move(canvas) : nullptr;
+}
+
+// Saves the window as it is on the screen as a BMP file.
+inline bool SaveScreenshot(HWND window, const char* path) {
+    RECT rect;
+    if (!GetWindowRect(window, &rect)) return false;
+    std::unique_ptr<Canvas> shot = ScreenCanvas(rect);
+    return shot != nullptr && shot->SaveBmp(path);
+}

@@ -392,25 +392,6 @@ void CheckSummaryCells(const ClipboardCopy& copy, const PageLayout& layout, int 
     Check(wrong.empty(), what);
 }
 
-// The pixels of a rectangle of the screen.
-std::unique_ptr<Canvas> ScreenCanvas(const RECT& rect) {
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0) return nullptr;
-    std::unique_ptr<Canvas> canvas(new Canvas(width, height));
-    HDC screen = GetDC(nullptr);
-    bool ok = canvas->Ok() && BitBlt(canvas->Dc(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    return ok ? std::move(canvas) : nullptr;
-}
-
-// Saves the window as it is on the screen as a BMP file.
-bool SaveScreenshot(HWND window, const std::string& path) {
-    RECT rect;
-    if (!GetWindowRect(window, &rect)) return false;
-    std::unique_ptr<Canvas> shot = ScreenCanvas(rect);
-    return shot != nullptr && shot->SaveBmp(path.c_str());
-}
-
 // Lets the window paint what it now shows before the screen is read.
 void LetItPaint() {
     RedrawWindow(mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -580,7 +561,7 @@ void CheckActualSize(const PageLayout& layout, const std::string& shots) {
              counts.white, counts.coloured);
     Check(IsDesignCell(counts) && counts.coloured >= 100, what);
     LetItPaint();
-    Check(SaveScreenshot(mainWindow, shots + "\\catalog-actual-size.bmp"),
+    Check(SaveScreenshot(mainWindow, (shots + "\\catalog-actual-size.bmp").c_str()),
           "screenshot of the Actual Size view saved");
     Command(CommandActualSize, 1);
     CheckPage(2, "Ctrl+A again returns to Summary on page 2");
@@ -719,7 +700,7 @@ int main(int argc, char** argv) {
         int fullWidth = CheckPages(layout);
         Command(CommandFirstPage);
         LetItPaint();
-        Check(SaveScreenshot(mainWindow, shots + "\\catalog-summary.bmp"),
+        Check(SaveScreenshot(mainWindow, (shots + "\\catalog-summary.bmp").c_str()),
               "screenshot of the Summary view saved");
         CheckActualSize(layout, shots);
         CheckFullScreen();

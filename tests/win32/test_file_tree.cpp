@@ -19,6 +19,7 @@
 
 #include "services/file_types.h"
 #include "services/win32/select_files.h"
+#include "dib_canvas.h"
 #include "services/zip_callbacks.h"
 #include "win32_test.h"
 
@@ -396,43 +397,6 @@ int SupportedFilesIn(const std::string& folder, std::string* first = nullptr) {
 }
 
 std::string CountText(int count) { return std::to_string(count) + "  "; }
-
-// Saves the dialog as it is on the screen as a 24-bit BMP file.
-bool SaveScreenshot(HWND window, const char* path) {
-    RECT rect;
-    GetWindowRect(window, &rect);
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool ok = false;
-    if (bitmap != nullptr) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        ok = BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != 0;
-        GdiFlush();
-        SelectObject(memory, old);
-        DWORD rowBytes = DWORD((width * 3 + 3) & ~3), imageBytes = rowBytes * DWORD(height);
-        BITMAPFILEHEADER file = {};
-        file.bfType = 0x4D42;
-        file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
-        file.bfSize = file.bfOffBits + imageBytes;
-        FILE* out = fopen(path, "wb");
-        ok = ok && out != nullptr && fwrite(&file, sizeof(file), 1, out) == 1 &&
-             fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out) == 1 && fwrite(bits, imageBytes, 1, out) == 1;
-        if (out != nullptr) fclose(out);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return ok;
-}
 
 // Runs a dialog export on this (the UI) thread while `script` drives it from another thread.
 template <typename Run> int WithDriver(const std::function<void()>& script, Run run) {
