@@ -37,7 +37,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     ConnectSettings();
     if (!RegisterMainClass(instance)) return 1;
     LoadFileTypes();
-    LoadCursor(nullptr, IDC_WAIT);
     HWND window = CreateMainWindow(instance);
     if (window == nullptr) return 1;
     if (!RestoreWindowPlacement(window)) ShowWindow(window, showCommand);

@@ -439,7 +439,7 @@ void ScrollBy(HWND window, int bar, int code, int thumb) {
     UpdateWindow(window);
 }
 
-void SelectCellAt(HWND window, int x, int y) {
+void SelectCellAt(int x, int y) {
     if (!Catalog.open) return;
     InvertSelection();
     View.selectedCell = -1;
@@ -456,7 +456,6 @@ void SelectCellAt(HWND window, int x, int y) {
                 View.selectedCell = cell;
             break;
         }
-    (void)window;
     InvertSelection();
 }
 
@@ -678,9 +677,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SIZE: OnSize(window); return 0;
     case WM_PAINT: PaintPicture(window, true, app.scrollX, app.scrollY); return 0;
     case WM_KEYDOWN: OnKeyDown(window, wParam); return 0;
-    case WM_LBUTTONDOWN: SelectCellAt(window, short(LOWORD(lParam)), short(HIWORD(lParam))); return 0;
+    case WM_LBUTTONDOWN: SelectCellAt(short(LOWORD(lParam)), short(HIWORD(lParam))); return 0;
     case WM_LBUTTONDBLCLK:
-        SelectCellAt(window, short(LOWORD(lParam)), short(HIWORD(lParam)));
+        SelectCellAt(short(LOWORD(lParam)), short(HIWORD(lParam)));
         SendMessageA(window, WM_COMMAND, CMD_EDIT_FILE, 0);
         return 0;
     case WM_COMMAND:
