@@ -15,24 +15,10 @@
 #include <string>
 
 #include "design/design.h"
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "tools/hoops.h"
 
 namespace {
-
-const char* const TypeNames[FileTypeCount] = {"", "WRN", "PES", "PEC", "HUS", "PCS", "PCD", "PCQ", "DST",
-                                              "EXP", "PEL", "BMP", "SEW", "CSD", "TXT", "XXX", "ART"};
-
-bool IsStitchType(FileTypeId type) {
-    switch (type) {
-    case FileTypePes: case FileTypePec: case FileTypeHus: case FileTypePcs: case FileTypePcd:
-    case FileTypePcq: case FileTypeDst: case FileTypeExp: case FileTypeSew: case FileTypeCsd:
-    case FileTypeXxx:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // A loaded file: the object and how it was had.
 struct Loaded {
@@ -120,7 +106,7 @@ void PrintJson(const char* path, const Loaded& file) {
 }
 
 void PrintText(const char* path, const Loaded& file) {
-    const char* typeName = file.type >= 1 ? TypeNames[file.type] : "unknown type";
+    const char* typeName = file.type >= 1 ? FileTypeExtension(file.type) : "unknown type";
     if (file.object == nullptr) {
         printf("%s: %s, error %d: %s\n", path, typeName, int(file.result), OneLine(ResultMessage(file.result)).c_str());
         return;
@@ -167,7 +153,7 @@ int Stitches(int argc, char** argv) {
     return 0;
 }
 
-const char* TypeName(FileTypeId type) { return type >= 1 && type < FileTypeCount ? TypeNames[type] : "?"; }
+const char* TypeName(FileTypeId type) { return type >= 1 && type < FileTypeCount ? FileTypeExtension(type) : "?"; }
 
 int Convert(int argc, char** argv) {
     bool fit = true;

@@ -10,24 +10,7 @@ namespace {
 
 const int32_t GrowthStep = 3000;
 
-// Limits of the colour list by format.
-const int32_t ColourListLimit = 100;
-const int32_t PecColourLimit = 64;
-
-// ThreadTable ranges a file's colour numbers may reach: HUS numbers run on into the background
-// entry, PCS numbers into the custom slots; numbers outside fall back to each range's first entry.
-const int32_t NotDefinedThread = NotDefinedThreadIndex;
-const int32_t HusFirstThread = HusFirstThreadIndex, HusLastThread = BackgroundThreadIndex;
-const int32_t PcsFallbackThread = PcsFirstThreadIndex, PcsLastThread = CustomFirstThreadIndex + CustomThreadSlots - 1;
-const int32_t SewFirstThread = SewFirstThreadIndex, SewLastThread = SewLastThreadIndex;
-const int32_t CsdFallbackThread = CsdFirstThreadIndex, LastThread = LastThreadIndex;
-
 bool CountsForExtents(uint8_t flag) { return flag == Move || flag == Stitch; }
-
-bool LeadingMoveIsStitch(FileTypeId type) {
-    return type == FileTypePes || type == FileTypePec || type == FileTypePcs || type == FileTypePcd ||
-           type == FileTypePcq;
-}
 
 } // namespace
 
@@ -107,56 +90,23 @@ bool InsertRecord(Design* design, int32_t position, int16_t x, int16_t y, uint8_
 }
 
 int32_t AddColour(DesignInfo* info, int32_t colour, FileTypeId type) {
-    if (info->colourCount > ColourListLimit) {
+    const ColourNumbering& numbering = ColourNumberingOf(type);
+    if (info->colourCount >= numbering.colourLimit) {
         info->tooManyColours = 1;
         return -1;
     }
     int32_t thread = ThreadIndexFor(colour, type);
-    bool repeatsLast = info->colourCount >= 1 && thread == info->colours[info->colourCount - 1];
-    if (type == FileTypePes || type == FileTypePec) {
-        if (info->colourCount == PecColourLimit) {
-            info->tooManyColours = 1;
-            return -1;
-        }
-        if (repeatsLast) return -1;
-    } else if (type == FileTypeCsd) {
-        // CSD merges repeats and may hold one entry more than the other formats.
-        if (repeatsLast) return -1;
-    } else if (info->colourCount == ColourListLimit) {
-        info->tooManyColours = 1;
+    if (numbering.mergesRepeats && info->colourCount >= 1 && thread == info->colours[info->colourCount - 1])
         return -1;
-    }
     info->colours[info->colourCount] = uint8_t(thread);
     return info->colourCount++;
 }
 
 int32_t ThreadIndexFor(int32_t colour, FileTypeId type) {
-    switch (type) {
-    case -1:
-        return colour;
-    case FileTypePes:
-    case FileTypePec:
-    case FileTypeDst:
-    case FileTypeExp:
-        return colour >= 1 && colour <= NotDefinedThread ? colour : NotDefinedThread;
-    case FileTypeHus: {
-        int64_t thread = int64_t(colour) + HusFirstThread;
-        return thread >= HusFirstThread && thread <= HusLastThread ? int32_t(thread) : HusFirstThread;
-    }
-    case FileTypePcs:
-    case FileTypePcd:
-    case FileTypePcq:
-        return colour >= 1 && colour <= PcsLastThread ? colour : PcsFallbackThread;
-    case FileTypeSew: {
-        int64_t thread = int64_t(colour) + SewFirstThread;
-        return thread >= SewFirstThread && thread <= SewLastThread ? int32_t(thread) : SewFirstThread;
-    }
-    case FileTypeCsd:
-    case FileTypeXxx:
-        return colour >= 1 && colour <= LastThread ? colour : CsdFallbackThread;
-    default:
-        return 0;
-    }
+    if (type == -1) return colour;
+    const ColourNumbering& numbering = ColourNumberingOf(type);
+    int64_t thread = int64_t(colour) + numbering.numberZero;
+    return thread >= numbering.first && thread <= numbering.last ? int32_t(thread) : numbering.fallback;
 }
 
 void ComputeExtents(const Design* design, DesignRect* rect) {
@@ -212,7 +162,7 @@ void TrimLeadingRecords(Design* design) {
             continue;
         }
         if (flag == Jump) continue;
-        if (flag == Move && !LeadingMoveIsStitch(design->fileType)) continue;
+        if (flag == Move && !ColourNumberingOf(design->fileType).leadingMoveIsStitch) continue;
         // The first stitch.
         if (flag == Stitch && i > 0 && records[i - 1].flag == Jump) i--;
         if (i > kept) {

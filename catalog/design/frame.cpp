@@ -5,19 +5,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "formats/dst.h"
-#include "formats/csd.h"
-#include "formats/exp.h"
-#include "formats/hus.h"
-#include "formats/pcs.h"
-#include "formats/sew.h"
-#include "formats/xxx.h"
-#include "pec.h"
-#include "pec_writer.h"
-#include "pes.h"
-#include "pes_writer.h"
 #include "platform.h"
-#include "render/bmp_file.h"
 
 namespace {
 
@@ -58,84 +46,6 @@ const char* const Messages[] = {
     "General Error on call to DIB function",
 };
 
-// Paths naming an entry inside a ZIP file are recognised once ZIP folders are supported;
-// until then every path is a plain file.
-bool IsZipEntryPath(const char*) { return false; }
-
-void CopyName(char* name, const char* text) {
-    size_t length = strlen(text);
-    if (length > DesignNameSize - 1) length = DesignNameSize - 1;
-    memcpy(name, text, length);
-    name[length] = 0;
-}
-
-// Reads a whole plain file into a new block; false when it is missing, empty or unreadable.
-bool ReadWholeFile(const char* path, uint8_t** bytes, size_t* count) {
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr) return false;
-    bool ok = false;
-    long size = -1;
-    if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
-    if (size > 0 && fseek(file, 0, SEEK_SET) == 0) {
-        uint8_t* block = static_cast<uint8_t*>(malloc(size_t(size)));
-        if (block != nullptr && fread(block, 1, size_t(size), file) == size_t(size)) {
-            *bytes = block;
-            *count = size_t(size);
-            ok = true;
-        } else {
-            free(block);
-        }
-    }
-    fclose(file);
-    return ok;
-}
-
-// Types whose reader is not part of this build answer "Unknown File Type".
-void* LoadUnsupportedType(const char*, char*, int32_t, int32_t* result, int32_t) {
-    *result = ResultUnknownFileType;
-    return nullptr;
-}
-
-void FreeByteSourceObject(void* object) { CloseDesignBytes(static_cast<ByteSource*>(object)); }
-void FreeDesignEntry(void* object) { FreeDesign(static_cast<Design*>(object)); }
-
-// A text file is shown from its bytes: the ByteSource is the object.
-void* LoadTextFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    *result = ResultOk;
-    ByteSource* source = OpenDesignBytes(path, name, FileTypeTxt, resource);
-    if (source == nullptr) *result = ResultFileNotFound;
-    return source;
-}
-
-// Bitmaps (BMP, PEL, or a file whose content is a bitmap) load as a packed DIB.
-const TypeHandler BitmapRow = {LoadBitmapFile, FreeDibObject, IsBmpFile};
-
-WriteEntry WriterFor(FileTypeId type) {
-    // Writers join this table as their formats are supported.
-    switch (type) {
-    case FileTypePes:
-        return WritePesDesign;
-    case FileTypePec:
-        return WritePecDesign;
-    case FileTypeDst:
-        return WriteDstDesign;
-    case FileTypeExp:
-        return WriteExpDesign;
-    case FileTypeXxx:
-        return WriteXxxDesign;
-    case FileTypeHus:
-        return WriteHusDesign;
-    case FileTypePcs:
-        return WritePcsDesign;
-    case FileTypeSew:
-        return WriteSewDesign;
-    case FileTypeCsd:
-        return WriteCsdDesign;
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
 const char* ResultMessage(int32_t result) {
@@ -143,25 +53,39 @@ const char* ResultMessage(int32_t result) {
     return Messages[result];
 }
 
-const TypeHandler TypeHandlers[FileTypeCount] = {
-    {nullptr, nullptr, nullptr},                // 0: not recognised
-    BitmapRow,                                  // 1: WRN, or a bitmap found by content
-    {LoadPesFile, FreeDesignEntry, nullptr},    // 2: PES
-    {LoadPecFile, FreeDesignEntry, nullptr},    // 3: PEC
-    {LoadHusFile, FreeDesignEntry, nullptr},    // 4: HUS
-    {LoadPcsFile, FreeDesignEntry, nullptr},    // 5: PCS
-    {LoadPcdFile, FreeDesignEntry, nullptr},    // 6: PCD
-    {LoadPcqFile, FreeDesignEntry, nullptr},    // 7: PCQ
-    {LoadDstFile, FreeDesignEntry, nullptr},    // 8: DST
-    {LoadExpFile, FreeDesignEntry, nullptr},    // 9: EXP
-    BitmapRow,                                  // 10: PEL
-    BitmapRow,                                  // 11: BMP
-    {LoadSewFile, FreeDesignEntry, nullptr},    // 12: SEW
-    {LoadCsdFile, FreeDesignEntry, nullptr},    // 13: CSD
-    {LoadTextFile, FreeByteSourceObject, nullptr}, // 14: TXT
-    {LoadXxxFile, FreeDesignEntry, nullptr},    // 15: XXX
-    {LoadUnsupportedType, nullptr, nullptr},    // 16: ART
-};
+
+// Paths naming an entry inside a ZIP file are recognised once ZIP folders are supported;
+// until then every path is a plain file.
+bool IsZipEntryPath(const char*) { return false; }
+
+void CopyDesignName(char* name, const char* text) {
+    size_t length = strlen(text);
+    if (length > DesignNameSize - 1) length = DesignNameSize - 1;
+    memcpy(name, text, length);
+    name[length] = 0;
+}
+
+int32_t ReadWholeFile(const char* path, size_t limit, uint8_t** bytes, size_t* count) {
+    FILE* file = path != nullptr ? fopen(path, "rb") : nullptr;
+    if (file == nullptr) return ResultFileNotFound;
+    int32_t result = ResultReadFailed;
+    long size = -1;
+    if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
+    if (size > 0 && uint64_t(size) <= limit && fseek(file, 0, SEEK_SET) == 0) {
+        uint8_t* block = static_cast<uint8_t*>(malloc(size_t(size)));
+        if (block == nullptr) {
+            result = ResultNoMemory;
+        } else if (fread(block, 1, size_t(size), file) == size_t(size)) {
+            *bytes = block;
+            *count = size_t(size);
+            result = ResultOk;
+        } else {
+            free(block);
+        }
+    }
+    fclose(file);
+    return result;
+}
 
 const char* PathFileName(const char* path) {
     const char* name = path;
@@ -193,14 +117,14 @@ ByteSource* OpenDesignBytes(const char* path, char* name, FileTypeId type, int32
     }
     uint8_t* bytes;
     size_t count;
-    if (!ReadWholeFile(path, &bytes, &count)) {
+    if (ReadWholeFile(path, SIZE_MAX, &bytes, &count) != ResultOk) {
         free(source);
         return nullptr;
     }
     source->kind = ByteSourceOwnedBlock;
     source->start = bytes;
     source->end = bytes + count;
-    if (name != nullptr) CopyName(name, PathFileName(path));
+    if (name != nullptr) CopyDesignName(name, PathFileName(path));
     return source;
 }
 
@@ -227,29 +151,6 @@ void* LoadWithReader(FileTypeId type, BytesReader read, const char* path, char* 
     Design* design = read(source->start, source->end, result);
     CloseDesignBytes(source);
     return design;
-}
-
-void* LoadDesign(FileTypeId type, const char* path, char* name, int32_t* result, int32_t resource) {
-    int32_t ignored;
-    if (result == nullptr) result = &ignored;
-    if (type < 1 || type >= FileTypeCount) {
-        *result = ResultUnknownFileType;
-        return nullptr;
-    }
-    return TypeHandlers[type].load(path, name, DesignNameSize, result, resource);
-}
-
-void FreeDesignObject(FileTypeId type, void* object) {
-    if (object == nullptr || type < 1 || type >= FileTypeCount || TypeHandlers[type].free == nullptr) return;
-    TypeHandlers[type].free(object);
-}
-
-FileTypeId FileTypeOfPath(const char* path) {
-    const char* name = PathFileName(path);
-    const char* dot = strrchr(name, '.');
-    FileTypeId type = dot != nullptr ? FileTypeOfExtension(dot + 1) : FileTypeNone;
-    if (type > 0) return type;
-    return TypeHandlers[FileTypeWrn].contentTest(path) ? FileTypeWrn : -1;
 }
 
 bool IsBmpFile(const char* path) {
@@ -365,17 +266,6 @@ int32_t StoreOutputFile(const char* path, const uint8_t* bytes, size_t count) {
     return result;
 }
 
-int32_t EncodeDesign(Design* design, const char* label, FileTypeId type, const char* companionPath, OutputBuffer* out) {
-    if (design == nullptr) return ResultInvalidHandle;
-    if (!out->Open()) return ResultNoMemory;
-    TrimDesign(design);
-    WriteEntry writer = WriterFor(type);
-    if (writer == nullptr) return ResultUnknownFileType;
-    int32_t result = writer(design, label != nullptr ? label : "", out, companionPath);
-    if (result == ResultOk && out->Overflowed()) result = ResultNoMemory;
-    return result;
-}
-
 namespace {
 SettingChoiceSource writerSettingChoiceQuery = nullptr;
 } // namespace
@@ -384,22 +274,6 @@ void SetWriterSettingChoiceQuery(SettingChoiceSource query) { writerSettingChoic
 
 int32_t WriterSettingChoice(int32_t setting) {
     return writerSettingChoiceQuery != nullptr ? writerSettingChoiceQuery(setting) : 0;
-}
-
-int32_t WriteDesign(Design* design, const char* path, const char* label, FileTypeId type, bool passPath) {
-    if (design == nullptr) return ResultInvalidHandle;
-    char labelText[DesignNameSize];
-    if (label == nullptr) {
-        CopyName(labelText, PathFileName(path));
-        char* dot = strrchr(labelText, '.');
-        if (dot != nullptr) *dot = 0;
-        label = labelText;
-    }
-    OutputBuffer out;
-    const char* companionPath = passPath && type == FileTypeXxx && !IsZipEntryPath(path) ? path : nullptr;
-    int32_t result = EncodeDesign(design, label, type, companionPath, &out);
-    if (result == ResultOk) result = StoreOutputFile(path, out.Data(), out.Size());
-    return result;
 }
 
 bool DesignFileExists(const char* path) {

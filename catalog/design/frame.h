@@ -59,21 +59,6 @@ enum : int32_t { DesignNameSize = 256 };
 ByteSource* OpenDesignBytes(const char* path, char* name, FileTypeId type, int32_t resource);
 void CloseDesignBytes(ByteSource* source);
 
-// One row of TypeHandlers. Every load entry sets *result (0 first, a code on failure) and answers
-// the loaded object, or null after freeing all it made.
-typedef void* (*LoadEntry)(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
-typedef void (*FreeEntry)(void* object);
-typedef bool (*ContentTest)(const char* path);
-
-struct TypeHandler {
-    LoadEntry load;
-    FreeEntry free;
-    ContentTest contentTest;
-};
-
-// Rows 0..16 by FileTypeId. Drawing entries belong to the Win32 shell.
-extern const TypeHandler TypeHandlers[FileTypeCount];
-
 // Reads a whole file held in memory into a new design; null with *result set on failure.
 typedef Design* (*BytesReader)(const uint8_t* start, const uint8_t* end, int32_t* result);
 
@@ -82,13 +67,15 @@ typedef Design* (*BytesReader)(const uint8_t* start, const uint8_t* end, int32_t
 void* LoadWithReader(FileTypeId type, BytesReader read, const char* path, char* name, int32_t* result,
                      int32_t resource);
 
-// Loads a file (or the resource) as `type`. `name` (256 bytes) and `result` may be null.
-// The caller frees the object with FreeDesignObject and the same type.
-void* LoadDesign(FileTypeId type, const char* path, char* name, int32_t* result, int32_t resource);
-void FreeDesignObject(FileTypeId type, void* object);
+// Reads the whole plain file `path` into a new block (release with free): 0; 2 when it cannot be
+// opened; 7 when it is empty, larger than `limit` bytes or cannot be read; 6 when memory is short.
+int32_t ReadWholeFile(const char* path, size_t limit, uint8_t** bytes, size_t* count);
 
-// FileTypeId 1..16 of a path by its extension, else by content (a bitmap is 1); -1 when unknown.
-FileTypeId FileTypeOfPath(const char* path);
+// Whether a path names an entry inside a ZIP file.
+bool IsZipEntryPath(const char* path);
+
+// Copies a name into a buffer of DesignNameSize bytes, cut short when longer.
+void CopyDesignName(char* name, const char* text);
 
 // True when the file starts with the bitmap signature "BM".
 bool IsBmpFile(const char* path);
@@ -143,15 +130,6 @@ int32_t WriterSettingChoice(int32_t setting);
 // A writer of the frame: encodes the trimmed design into `out`. `path` is the output path for
 // writers that make companion files, or null.
 typedef int32_t (*WriteEntry)(Design* design, const char* label, OutputBuffer* out, const char* path);
-
-// Trims the design and writes it as `type` to `path`. `label` null takes the file name without
-// folder and extension. Answers a result code; on failure no file is left behind and an existing
-// file of that name is unchanged.
-int32_t WriteDesign(Design* design, const char* path, const char* label, FileTypeId type, bool passPath);
-
-// Trims the design and encodes it as `type` into `out` (opened here): what WriteDesign stores.
-// `companionPath` goes to writers that make companion files; it may be null.
-int32_t EncodeDesign(Design* design, const char* label, FileTypeId type, const char* companionPath, OutputBuffer* out);
 
 // Stores `count` bytes as the file `path`, replacing it only once all bytes are on disk:
 // 0, 10 when the file cannot be created (or is read-only), 8 when writing fails.

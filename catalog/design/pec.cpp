@@ -164,6 +164,3 @@ Design* ReadPecDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     return design;
 }
 
-void* LoadPecFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    return LoadWithReader(FileTypePec, ReadPecDesign, path, name, result, resource);
-}

@@ -9,8 +9,6 @@
 const DesignRect PesSmallHoop = {0, 0, 999, 999};
 const DesignRect PesLargeHoop = {0, 0, 1299, 1800};
 
-// Load entry of type 3: a "#PEC0001" file, or the program resource when `resource` >= 1.
-void* LoadPecFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
 
 // Reads a PEC file held in memory. The caller owns the design; null with *result set on failure.
 Design* ReadPecDesign(const uint8_t* start, const uint8_t* end, int32_t* result);

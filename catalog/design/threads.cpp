@@ -256,7 +256,49 @@ bool ValidIndex(int32_t index) {
     return index >= 1 && index <= LastThreadIndex;
 }
 
+
+// Rows by FileTypeId. PES and PEC numbers run on into "Not Defined", HUS numbers into the
+// background entry and PCS numbers into the custom slots; DST and EXP name no colours and take
+// PEC numbers. PES and PEC never match into the applique entries 62-64, SEW never into thread 0
+// "Any Color".
+const ColourNumbering NoColours = {0, 0, 0, 0, 0, 0, 100, false, true, false};
+const ColourNumbering PecNumbers = {0, PecFirstThreadIndex, NotDefinedThreadIndex, NotDefinedThreadIndex, 1, 61, 64,
+                                    true, true, true};
+const ColourNumbering PcdPcqNumbers = // read only: nothing to match into
+    {0, 1, CustomFirstThreadIndex + CustomThreadSlots - 1, PcsFirstThreadIndex, 0, 0,
+                                    100, false, true, true};
+const ColourNumbering PlainPecNumbers = {0, PecFirstThreadIndex, NotDefinedThreadIndex, NotDefinedThreadIndex, 0, 0,
+                                         100, false, false, false};
+const ColourNumbering CsdNumbers = {0, 1, LastThreadIndex, CsdFirstThreadIndex, 0, 0, 101, true, true, false};
+
+const ColourNumbering ColourNumberings[FileTypeCount] = {
+    NoColours,  // 0 not recognised
+    NoColours,  // 1 WRN
+    PecNumbers, // 2 PES
+    PecNumbers, // 3 PEC
+    {HusFirstThreadIndex, HusFirstThreadIndex, BackgroundThreadIndex, HusFirstThreadIndex, HusFirstThreadIndex,
+     HusLastThreadIndex, 100, false, true, false}, // 4 HUS
+    {0, 1, CustomFirstThreadIndex + CustomThreadSlots - 1, PcsFirstThreadIndex, PecFirstThreadIndex,
+     PecLastThreadIndex, 100, false, true, true}, // 5 PCS
+    PcdPcqNumbers,   // 6 PCD
+    PcdPcqNumbers,   // 7 PCQ
+    PlainPecNumbers, // 8 DST
+    PlainPecNumbers, // 9 EXP
+    NoColours,       // 10 PEL
+    NoColours,       // 11 BMP
+    {SewFirstThreadIndex, SewFirstThreadIndex, SewLastThreadIndex, SewFirstThreadIndex, SewFirstThreadIndex + 1,
+     SewLastThreadIndex, 100, false, true, false}, // 12 SEW
+    CsdNumbers, // 13 CSD
+    NoColours,  // 14 TXT
+    {0, 1, LastThreadIndex, CsdFirstThreadIndex, 0, 0, 100, false, true, false}, // 15 XXX
+    NoColours,  // 16 ART
+};
+
 } // namespace
+
+const ColourNumbering& ColourNumberingOf(FileTypeId type) {
+    return type >= 0 && type < FileTypeCount ? ColourNumberings[type] : NoColours;
+}
 
 // SEW threads offered in the standard colour mode.
 bool SewThreadAvailable(int32_t number) {
@@ -441,7 +483,7 @@ ThreadRgb24 DesignColourRgb(const Design* design, int32_t k) {
 
 void ColourBreakName(char* buffer, int32_t size, int32_t index, FileTypeId type) {
     if (buffer == nullptr || size <= 0) return;
-    if (type == FileTypeDst || type == FileTypeExp) {
+    if (!ColourNumberingOf(type).namesColours) {
         // A line to write the thread on: these formats name no colours.
         CopyText(buffer, size, "___________");
         return;
@@ -515,25 +557,9 @@ int32_t CsdColourIndex(ThreadRgb24 rgb, int32_t slot, int32_t avoid) {
 }
 
 int32_t NearestThread(ThreadRgb24 rgb, int32_t skip, FileTypeId target, bool sewStandardMode) {
-    // Candidate indices, and the index that stands for the target's colour number 0.
-    int32_t first = PecFirstThreadIndex, last = PecLastThreadIndex, numberZero = 0;
-    switch (target) {
-    case FileTypePes:
-    case FileTypePec:
-        last = 61; // the applique entries 62-64 are never chosen
-        break;
-    case FileTypeHus:
-        first = HusFirstThreadIndex, last = HusLastThreadIndex, numberZero = HusFirstThreadIndex;
-        break;
-    case FileTypePcs:
-        break;
-    case FileTypeSew:
-        // Thread 0 "Any Color" is no candidate.
-        first = SewFirstThreadIndex + 1, last = SewLastThreadIndex, numberZero = SewFirstThreadIndex;
-        break;
-    default:
-        return -1;
-    }
+    const ColourNumbering& numbering = ColourNumberingOf(target);
+    int32_t first = numbering.matchFirst, last = numbering.matchLast, numberZero = numbering.numberZero;
+    if (first == 0) return -1;
     bool onlyAvailable = target == FileTypeSew && sewStandardMode;
     int32_t kept = first;
     int32_t best = FarthestDistance;

@@ -44,6 +44,21 @@ enum : int32_t {
     ThreadPaletteSize = 226, // display palette entry i - 1 is ThreadTable index i
 };
 
+// How a format numbers its colours: one row per FileTypeId.
+struct ColourNumbering {
+    int16_t numberZero;            // ThreadTable index of the format's colour number 0
+    int16_t first, last;           // indices a stated colour number may reach
+    int16_t fallback;              // index of a number outside first..last
+    int16_t matchFirst, matchLast; // the palette a writer matches colours into; 0 and 0 for none
+    int16_t colourLimit;           // entries the colour list takes
+    bool mergesRepeats;            // a colour repeating the previous entry adds nothing
+    bool namesColours;             // false: the colour breaks leave a line to write the thread on
+    bool leadingMoveIsStitch;      // trimming keeps a leading Move as the first stitch
+};
+
+// The row of a type; the row of type 0 (no colours, a list of 100) for any number outside 0..16.
+const ColourNumbering& ColourNumberingOf(FileTypeId type);
+
 // ThreadTableSize entries. Fixed data except the custom slots, which only SetCustomThread changes.
 extern const ThreadEntry* const ThreadTable;
 

@@ -461,10 +461,6 @@ Design* ReadCsdDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     return design;
 }
 
-void* LoadCsdFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    return LoadWithReader(FileTypeCsd, ReadCsdDesign, path, name, result, resource);
-}
-
 int32_t EncodeCsdStitches(const Design* design, OutputBuffer* out, bool standardColours) {
     CsdPalette palette;
     for (int32_t slot = 0; slot < PaletteSlots; ++slot) {

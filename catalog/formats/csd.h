@@ -9,8 +9,6 @@
 #include "design/design.h"
 #include "design/frame.h"
 
-// Load entry of type 13.
-void* LoadCsdFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
 
 // Reads a CSD file held in memory (the bytes are left as they are). The caller owns the design;
 // null with *result set on failure (4 wrong version or a short current-layout file, 5 a read

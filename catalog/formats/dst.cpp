@@ -224,10 +224,6 @@ Design* ReadDstDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     return design;
 }
 
-void* LoadDstFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    return LoadWithReader(FileTypeDst, ReadDstDesign, path, name, result, resource);
-}
-
 int32_t WriteDstDesign(Design* design, const char* label, OutputBuffer* out, const char*) {
     out->PutFill(' ', HeaderSize);
     const DesignRect& extents = design->extents;

@@ -6,8 +6,6 @@
 #include "design/design.h"
 #include "design/frame.h"
 
-// Load entry of type 8.
-void* LoadDstFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
 
 // Reads a DST file held in memory. The caller owns the design; null with *result set on failure
 // (4 wrong signature, 5 a coordinate out of range, 6 memory).

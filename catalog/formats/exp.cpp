@@ -110,10 +110,6 @@ Design* ReadExpDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     return design;
 }
 
-void* LoadExpFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    return LoadWithReader(FileTypeExp, ReadExpDesign, path, name, result, resource);
-}
-
 int32_t WriteExpDesign(Design* design, const char*, OutputBuffer* out, const char*) {
     const DesignRect& extents = design->extents;
     int32_t previousX = (extents.left + extents.right) / 2, previousY = (extents.top + extents.bottom) / 2;

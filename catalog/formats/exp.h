@@ -6,8 +6,6 @@
 #include "design/design.h"
 #include "design/frame.h"
 
-// Load entry of type 9.
-void* LoadExpFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
 
 // Reads an EXP file held in memory; any byte run, the empty one too, can be a design. The caller
 // owns the design; null with *result set on failure (5 a control code cut short or a coordinate

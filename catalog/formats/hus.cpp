@@ -375,10 +375,6 @@ Design* ReadHusDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     return design;
 }
 
-void* LoadHusFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    return LoadWithReader(FileTypeHus, ReadHusDesign, path, name, result, resource);
-}
-
 int32_t WriteHusDesign(Design* design, const char*, OutputBuffer* out, const char*) {
     int32_t colourRoom = 1;
     for (int32_t i = 0; i < design->recordCount; ++i)

@@ -13,8 +13,6 @@
 enum : int32_t { HusMatchRows = 180 };
 extern const ThreadMatchRow HusMatchTable[HusMatchRows];
 
-// Load entry of type 4.
-void* LoadHusFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
 
 // Reads a HUS file held in memory. The caller owns the design; null with *result set on failure
 // (4 a record count beyond what a design can hold, 5 a section decoder that cannot be set up,

@@ -396,18 +396,6 @@ Design* ReadPcqDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     return ReadPcsFamilyDesign(start, end, FileTypePcq, result);
 }
 
-void* LoadPcsFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    return LoadWithReader(FileTypePcs, ReadPcsDesign, path, name, result, resource);
-}
-
-void* LoadPcdFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    return LoadWithReader(FileTypePcd, ReadPcdDesign, path, name, result, resource);
-}
-
-void* LoadPcqFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    return LoadWithReader(FileTypePcq, ReadPcqDesign, path, name, result, resource);
-}
-
 int32_t WritePcsDesign(Design* design, const char*, OutputBuffer* out, const char*) {
     const DesignRect& extents = design->extents;
     uint32_t hoopCode = Width(extents) <= Width(CodeHoops[SmallPcsHoopCode]) &&

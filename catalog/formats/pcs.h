@@ -7,10 +7,6 @@
 #include "design/design.h"
 #include "design/frame.h"
 
-// Load entries of types 5, 6 and 7.
-void* LoadPcsFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
-void* LoadPcdFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
-void* LoadPcqFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
 
 // Reads a PCS, PCD or PCQ file held in memory as `type` (5, 6 or 7). The caller owns the design;
 // null with *result set on failure (4 unknown layout or a text file of fewer than three lines,

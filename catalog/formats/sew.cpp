@@ -583,10 +583,6 @@ Design* ReadSewDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     return design;
 }
 
-void* LoadSewFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    return LoadWithReader(FileTypeSew, ReadSewDesign, path, name, result, resource);
-}
-
 namespace {
 
 int32_t EncodeSew(const Design* design, OutputBuffer* out, const ThreadMatchRow* table, int32_t rows,

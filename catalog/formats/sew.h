@@ -7,8 +7,6 @@
 #include "design/design.h"
 #include "design/frame.h"
 
-// Load entry of type 12.
-void* LoadSewFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
 
 // Reads a SEW file held in memory. The caller owns the design; null with *result set on failure
 // (5 a read past the bytes or a position beyond 16 bits, 6 memory).

@@ -255,10 +255,6 @@ Design* ReadXxxDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     return design;
 }
 
-void* LoadXxxFile(const char* path, char* name, int32_t, int32_t* result, int32_t resource) {
-    return LoadWithReader(FileTypeXxx, ReadXxxDesign, path, name, result, resource);
-}
-
 int32_t WriteXxxDesign(Design* design, const char*, OutputBuffer* out, const char* path) {
     out->PutFill(0, HeaderSize);
     const uint8_t firstPosition[] = {Control, ShortJumpCode, 0x00, 0x00};

@@ -7,8 +7,6 @@
 #include "design/design.h"
 #include "design/frame.h"
 
-// Load entry of type 15.
-void* LoadXxxFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
 
 // Reads an XXX file held in memory. The caller owns the design; null with *result set on failure
 // (5 a short or damaged file or a coordinate beyond +-32000, 6 memory).

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "design/pec.h"
 #include "design/pes.h"
 #include "formats/csd.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "render/bmp_file.h"
 #include "test_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "tools/hoops.h"
 #include "test_support.h"
 

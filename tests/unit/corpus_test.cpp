@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "design/pec.h"
 #include "test_support.h"
 

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "design/threads.h"
 #include "formats/csd.h"
 #include "test_support.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "formats/exp.h"
 #include "test_support.h"
 

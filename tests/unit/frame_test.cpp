@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "test_support.h"
 
 #ifndef _WIN32

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "design/threads.h"
 #include "formats/hus.h"
 #include "formats/hus_coder.h"

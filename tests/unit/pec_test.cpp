@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "design/pec.h"
 #include "test_support.h"
 

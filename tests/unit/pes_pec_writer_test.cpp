@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "design/pec.h"
 #include "design/pec_writer.h"
 #include "design/pes.h"

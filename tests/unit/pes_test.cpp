@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "design/pes.h"
 #include "test_support.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "design/threads.h"
 #include "formats/sew.h"
 #include "test_support.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "design/threads.h"
 #include "formats/xxx.h"
 #include "test_support.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "render/bmp_file.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/dib.h"
@@ -112,7 +112,7 @@ void DrawFileCell(HDC dc, const RECT& cell, const std::string& path, int32_t pri
         // On paper (and in Actual Size) cells are drawn directly on the page's white.
         DrawDesign(type, dc, object, cell.left, cell.top, cell.right, cell.bottom, printing, dpi, dpi, mode, name);
     } else {
-        DrawScreenCell(dc, DrawHandlers[type], object, cell, dpi, dpi, mode, name);
+        DrawScreenCell(dc, DrawEntryOf(type), object, cell, dpi, dpi, mode, name);
     }
     FreeDesignObject(type, object);
 }

@@ -6,7 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "design/win32/platform_win32.h"
 #include "win32_test.h"
 

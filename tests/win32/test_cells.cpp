@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "print/page_geometry.h"
 #include "print/win32/page_geometry_win32.h"
 #include "render/bmp_file.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "design/threads.h"
 #include "render/design_text.h"
 #include "render/paint_stitches.h"
@@ -427,9 +427,11 @@ void CheckScreenCell(Design* design) {
           "screen cell: the design is copied in");
     Check(!DrawScreenCell(page.Dc(), DrawStitchCell, design, RECT{0, 0, 0, 10}, ScreenDpi, ScreenDpi, 0, "x"),
           "screen cell: an empty cell is refused");
-    Check(DrawHandlers[FileTypeDst] == DrawStitchCell && DrawHandlers[FileTypeXxx] == DrawStitchCell &&
-              DrawHandlers[FileTypeSew] == DrawStitchCell,
-          "draw table: stitch types draw through DrawStitchCell");
+    Check(DrawEntryOf(FileTypeDst) == DrawStitchCell && DrawEntryOf(FileTypeXxx) == DrawStitchCell &&
+              DrawEntryOf(FileTypeSew) == DrawStitchCell && DrawEntryOf(FileTypeTxt) == DrawTextFileCell &&
+              DrawEntryOf(FileTypeArt) == DrawBitmapCell && DrawEntryOf(FileTypeNone) == nullptr &&
+              DrawEntryOf(FileTypeCount) == nullptr,
+          "draw table: stitch types draw through DrawStitchCell, the others through their own cells");
 }
 
 // Each colour block of a loaded design shows up in its thread colour (white threads aside).

@@ -9,7 +9,7 @@
 #include "app/catalog_pages.h"
 #include "app/view_rules.h"
 #include "app/win32/catalog.h"
-#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "print/page_geometry.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/draw_handlers.h"
@@ -70,7 +70,7 @@ void DrawFileCell(HDC dc, const ViewState& view, const RECT& cell, const char* p
             DrawErrorCell(dc, cell, view.printing, mode, path, result);
         return;
     }
-    DrawEntry entry = DrawHandlers[type];
+    DrawEntry entry = DrawEntryOf(type);
     if (screen && !actualSize && entry != nullptr)
         DrawScreenCell(dc, entry, object, cell, view.resolutionX, view.resolutionY, mode, name);
     else
@@ -86,7 +86,7 @@ void DrawSampleCell(HDC dc, const ViewState& view, const SampleDesign& sample, c
         DrawErrorCell(dc, cell, view.printing, mode, SampleLabel, sample.result);
         return;
     }
-    DrawEntry entry = DrawHandlers[sample.type];
+    DrawEntry entry = DrawEntryOf(sample.type);
     if (offscreen && entry != nullptr)
         DrawScreenCell(dc, entry, sample.object, cell, view.resolutionX, view.resolutionY, mode, SampleLabel);
     else

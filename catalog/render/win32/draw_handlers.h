@@ -1,11 +1,12 @@
-// The draw entries of the file types, the Win32 half of the type handlers: one per FileTypeId,
-// each drawing a loaded object (as its load entry made it) into a cell.
+// The draw entries of the file types, the Win32 half of the type handlers: one per kind of loaded
+// object, each drawing the object (as its load entry made it) into a cell.
 #pragma once
 
 #include <windows.h>
 
 #include <stdint.h>
 
+#include "design/type_handlers.h"
 #include "services/file_types.h"
 
 // The draw request every entry takes: device context, object (may be null), the cell in device
@@ -15,8 +16,11 @@ typedef void (*DrawEntry)(HDC dc, void* object, int32_t left, int32_t top, int32
                           int32_t printing, int32_t resolutionX, int32_t resolutionY, int32_t mode,
                           const char* fileName);
 
-// Rows 0..16 by FileTypeId; null where the type has nothing to draw.
-extern const DrawEntry DrawHandlers[FileTypeCount];
+// The draw entry of each kind of loaded object; null for ObjectNone.
+extern const DrawEntry DrawHandlers[LoadedObjectCount];
+
+// The draw entry of a file type, by what its load entry makes; null where it has nothing to draw.
+DrawEntry DrawEntryOf(FileTypeId type);
 
 // Draws `object` of `type` through its row; nothing for a type outside the table or without an entry.
 void DrawDesign(FileTypeId type, HDC dc, void* object, int32_t left, int32_t top, int32_t right,
