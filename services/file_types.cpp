@@ -170,7 +170,7 @@ int LoadFileTypes(void) {
         groups[PesGroup].chosen = pesOpenWith;
     } else {
         char layout[SettingPathSize];
-        if (GetSettingText(12, layout, sizeof layout))
+        if (GetSettingText(SettingLayoutDirectory, layout, sizeof layout))
             for (int32_t program = 1; program <= DecoWizardRow; ++program)
                 if (SameTextIgnoringCase(programs[program].path, layout)) {
                     groups[PesGroup].chosen = program;
@@ -178,7 +178,7 @@ int LoadFileTypes(void) {
                 }
     }
     char pcdDirectory[SettingPathSize];
-    if (rows[FileTypePcs].openWith == PcDesignerRow || GetSettingText(24, pcdDirectory, sizeof pcdDirectory))
+    if (rows[FileTypePcs].openWith == PcDesignerRow || GetSettingText(SettingPcdDirectory, pcdDirectory, sizeof pcdDirectory))
         groups[PcsGroup].chosen = PcDesignerRow;
     return true;
 }

@@ -7,7 +7,7 @@
 
 // Zoom: 25, 50, 75 or 100 percent, or fit mode, kept as the negative of the last fit percentage
 // (-100 before the first fit).
-enum : int32_t { ZoomFitUnknown = -100, ZoomDefault = 75, SettingZoom = 22 };
+enum : int32_t { ZoomFitUnknown = -100, ZoomDefault = 75 };
 
 // The zoom of the "Zoom" setting's choice number ("25 Percent" 1 .. "100 Percent" 4, "Fit Screen" 5);
 // a missing or unknown choice gives 75.

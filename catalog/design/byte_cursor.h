@@ -5,6 +5,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// The signed value of the low `bits` bits (1..31) of `value`, in two's complement.
+inline int32_t SignExtend(uint32_t value, int bits) {
+    uint32_t sign = uint32_t(1) << (bits - 1);
+    return int32_t((value & (sign * 2 - 1)) ^ sign) - int32_t(sign);
+}
+
 class ByteCursor {
   public:
     ByteCursor(const uint8_t* start, const uint8_t* end)
@@ -27,6 +33,8 @@ class ByteCursor {
     uint32_t U16At(size_t offset) { return At(offset) | uint32_t(At(offset + 1)) << 8; }
     uint32_t U24At(size_t offset) { return U16At(offset) | uint32_t(At(offset + 2)) << 16; }
     uint32_t U32At(size_t offset) { return U24At(offset) | uint32_t(At(offset + 3)) << 24; }
+    int32_t S8At(size_t offset) { return SignExtend(At(offset), 8); }
+    int32_t S16At(size_t offset) { return SignExtend(U16At(offset), 16); }
 
     // Reads at the cursor and moves past what was read.
     uint8_t U8() { return At(offset_++); }

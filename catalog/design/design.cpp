@@ -115,15 +115,9 @@ void ComputeExtents(const Design* design, DesignRect* rect) {
     for (int32_t i = 0; i < design->recordCount; ++i) {
         const StitchRecord& r = design->records[i];
         if (!CountsForExtents(r.flag)) continue;
-        if (first) {
-            *rect = DesignRect{r.x, r.y, r.x, r.y};
-            first = false;
-            continue;
-        }
-        if (r.x < rect->left) rect->left = r.x;
-        if (r.x > rect->right) rect->right = r.x;
-        if (r.y < rect->top) rect->top = r.y;
-        if (r.y > rect->bottom) rect->bottom = r.y;
+        if (first) *rect = DesignRect{r.x, r.y, r.x, r.y};
+        GrowExtents(*rect, r.x, r.y);
+        first = false;
     }
 }
 
@@ -134,7 +128,8 @@ void ComputeHoopOffsets(Design* design) {
     design->hoopOffsetY = ((hoop.bottom - hoop.top) - (extents.bottom - extents.top)) / 2 - extents.top;
 }
 
-void FinishReadDesign(Design* design, const DesignRect& extents, DesignPoint startPoint, const DesignRect& hoop) {
+void FinishReadDesign(Design* design, const DesignRect& extents, DesignPoint startPoint, const DesignRect& hoop,
+                      HoopPlacement placement) {
     DesignInfo& info = design->info;
     info.stitchCount = design->stitchCount;
     design->extents = extents;
@@ -144,7 +139,7 @@ void FinishReadDesign(Design* design, const DesignRect& extents, DesignPoint sta
     design->startPoint = startPoint;
     info.startPoint = startPoint;
     design->hoop = hoop;
-    ComputeHoopOffsets(design);
+    if (placement == CentreInHoop) ComputeHoopOffsets(design);
 }
 
 namespace {

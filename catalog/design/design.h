@@ -146,9 +146,14 @@ inline void GrowExtents(DesignRect& extents, int32_t x, int32_t y) {
 // Bounding box of the Move and Stitch records into `rect`; left as it was when there are none.
 void ComputeExtents(const Design* design, DesignRect* rect);
 
+// Where a reader leaves the design in its hoop: centred, or where the file's own hoop positions
+// put it (the hoop offsets stay 0).
+enum HoopPlacement { CentreInHoop, KeepFilePlace };
+
 // A reader's last step: the stitch count, extents, size and start point into the design and its
-// info, the hoop, and the hoop offsets that centre the design in it.
-void FinishReadDesign(Design* design, const DesignRect& extents, DesignPoint startPoint, const DesignRect& hoop);
+// info, the hoop, and the hoop offsets that place the design in it.
+void FinishReadDesign(Design* design, const DesignRect& extents, DesignPoint startPoint, const DesignRect& hoop,
+                      HoopPlacement placement = CentreInHoop);
 
 // Centres the design in its hoop (hoopOffsetX and hoopOffsetY) from its extents and hoop.
 void ComputeHoopOffsets(Design* design);

@@ -27,11 +27,7 @@ const uint8_t ColourChangeCode = 0xB0;
 const uint8_t LongForm = 0x80;
 const uint8_t LongFormFlags = 0x70; // trim (0x10) and jump (0x20) bits, read as a jump
 
-int32_t Signed7(uint8_t value) { return (value & 0x40) ? int32_t(value) - 0x80 : value; }
-int32_t Signed12(uint32_t high, uint32_t low) {
-    int32_t value = int32_t(((high & 0x0F) << 8) | low);
-    return (value & 0x800) ? value - 0x1000 : value;
-}
+int32_t Signed12(uint32_t high, uint32_t low) { return SignExtend((high & 0x0F) << 8 | low, 12); }
 
 bool FindStartMark(ByteCursor& block, size_t from, size_t* stitches) {
     for (size_t q = from; q < from + StartMarkSearch; ++q) {
@@ -98,13 +94,13 @@ int32_t DecodePecBlock(const uint8_t* blockStart, const uint8_t* end, Design* de
             if (b0 & LongFormFlags) flag = Jump;
             b1 = block.At(pos++);
         } else {
-            dx = Signed7(b0);
+            dx = SignExtend(b0, 7);
         }
         if (b1 & LongForm) {
             dy = Signed12(b1, block.At(pos++));
             if (b1 & LongFormFlags) flag = Jump;
         } else {
-            dy = Signed7(b1);
+            dy = SignExtend(b1, 7);
         }
         if (block.Failed()) return ResultErrorReadingFile;
         x += dx;
@@ -125,24 +121,14 @@ int32_t DecodePecBlock(const uint8_t* blockStart, const uint8_t* end, Design* de
         design->stitchCount++;
     }
 
-    info.stitchCount = design->stitchCount;
-    design->extents = DesignRect{minX, minY, maxX, maxY};
-    info.extents = design->extents;
     if (fromPes && haveSize &&
         (minX < 0 || minY < 0 || maxX > int32_t(headerWidth) || maxY > int32_t(headerHeight)))
         info.badCardData = 1;
-    info.width = maxX - minX;
-    info.height = maxY - minY;
-    design->startPoint.x -= minX;
-    design->startPoint.y -= minY;
-    info.startPoint = design->startPoint;
-    if (info.width <= 999 && info.height <= 999) {
-        design->hoop = PesSmallHoop;
-    } else {
-        design->hoop = PesLargeHoop;
-        if (info.width > PesLargeHoop.right || info.height > PesLargeHoop.bottom) info.tooBig = 1;
-    }
-    ComputeHoopOffsets(design);
+    int32_t width = maxX - minX, height = maxY - minY;
+    bool small = width <= 999 && height <= 999;
+    if (!small && (width > PesLargeHoop.right || height > PesLargeHoop.bottom)) info.tooBig = 1;
+    DesignPoint startPoint = {design->startPoint.x - minX, design->startPoint.y - minY};
+    FinishReadDesign(design, DesignRect{minX, minY, maxX, maxY}, startPoint, small ? PesSmallHoop : PesLargeHoop);
     return ResultOk;
 }
 

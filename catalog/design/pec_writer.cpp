@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "arithmetic.h"
 #include "threads.h"
 
 namespace {
@@ -49,13 +50,6 @@ struct Pixel {
 // columns 1 and 46 (rows 4..33).
 const Pixel FrameCorners[] = {{3, 2}, {2, 3}, {44, 2}, {45, 3}, {3, 35}, {2, 34}, {44, 35}, {45, 34}};
 
-// a * b / c rounded to the nearest integer, halves away from zero.
-int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
-    int64_t n = int64_t(a) * b;
-    int64_t half = c / 2;
-    return int32_t(n >= 0 ? (n + half) / c : -((-n + half) / c));
-}
-
 // The pixels of one colour block and the packed thumbnails (0 for the whole design).
 class Thumbnails {
   public:
@@ -74,8 +68,8 @@ class Thumbnails {
     }
 
     void Draw(int32_t x, int32_t y) {
-        int32_t column = MulDiv(x - left_, ThumbnailScale, height_) + ThumbnailInset;
-        int32_t row = MulDiv(y - top_, ThumbnailScale, height_) + ThumbnailInset;
+        int32_t column = MulDivRound(x - left_, ThumbnailScale, height_) + ThumbnailInset;
+        int32_t row = MulDivRound(y - top_, ThumbnailScale, height_) + ThumbnailInset;
         if (column >= 0 && column < ThumbnailColumns && row >= 0 && row < ThumbnailRows)
             grid_[row * ThumbnailColumns + column] = 1;
     }

@@ -63,8 +63,6 @@ PesObjectType TypeOfClassName(const uint8_t* name, size_t length) {
     return PesUnknown;
 }
 
-int32_t Signed16(uint32_t value) { return int16_t(uint16_t(value)); }
-
 float FloatAt(ByteCursor& bytes, size_t offset) {
     uint32_t bits = bytes.U32At(offset);
     float value;
@@ -152,8 +150,8 @@ int32_t ObjectWalk::Run() {
             info_->stitchCountUnknown = 1;
             if (design_ != nullptr) return ResultObjectBased;
         }
-        DesignRect b = {Signed16(bytes_.U16At(data + BoundsField)), Signed16(bytes_.U16At(data + BoundsField + 2)),
-                        Signed16(bytes_.U16At(data + BoundsField + 4)), Signed16(bytes_.U16At(data + BoundsField + 6))};
+        DesignRect b = {bytes_.S16At(data + BoundsField), bytes_.S16At(data + BoundsField + 2),
+                        bytes_.S16At(data + BoundsField + 4), bytes_.S16At(data + BoundsField + 6)};
         if (bytes_.Failed()) return ResultErrorReadingFile;
         UnionInto(&bounds, b);
 
@@ -167,7 +165,7 @@ int32_t ObjectWalk::Run() {
             length = CircLength;
             break;
         case PesLine: {
-            int32_t points = Signed16(bytes_.U16At(data + LinePointCount));
+            int32_t points = bytes_.S16At(data + LinePointCount);
             length = LinePoints + LinePointSize * size_t(points > 0 ? points : 0);
             break;
         }
@@ -217,7 +215,7 @@ size_t ObjectWalk::SkipChain(size_t offset, PesObjectType chainType) {
 }
 
 int32_t ObjectWalk::LetteringLength(size_t data, PesObjectType type, size_t* length) {
-    int32_t letters = Signed16(bytes_.U16At(data + LetterCount));
+    int32_t letters = bytes_.S16At(data + LetterCount);
     size_t offset = data + FirstLetter;
     for (int32_t i = 0; i < letters; ++i) {
         size_t letter;
@@ -294,7 +292,7 @@ int32_t ObjectWalk::StitchObject(size_t data, size_t* length) {
             if (i >= 1 && kind == SegmentNotSewn) break;
             int32_t x, y;
             size_t point = segment + SegmentHeader + 4 * size_t(i);
-            transform.Apply(Signed16(bytes_.U16At(point)), Signed16(bytes_.U16At(point + 2)), &x, &y);
+            transform.Apply(bytes_.S16At(point), bytes_.S16At(point + 2), &x, &y);
             if (bytes_.Failed()) return ResultErrorReadingFile;
             uint8_t flag = i == 0 ? Move : kind == SegmentJump ? Jump : Stitch;
             if (!AppendRecord(design_, x, y, flag)) {

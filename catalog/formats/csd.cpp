@@ -7,6 +7,7 @@
 #include "design/threads.h"
 #include "render/paint_stitches.h"
 #include "render/pixel_canvas.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -370,8 +371,8 @@ bool PutPreviewImage(const Design* design, OutputBuffer* out) {
 } // namespace
 
 int32_t WriteCsdDesign(Design* design, const char*, OutputBuffer* out, const char*) {
-    bool standard = WriterSettingChoice(CsdColoursSetting) == CsdStandardColoursChoice;
-    bool oldLayout = WriterSettingChoice(CsdOldFileFormatSetting) != CsdOldFileFormatNoChoice;
+    bool standard = WriterSettingChoice(SettingPcsColours) == ColoursStandard;
+    bool oldLayout = WriterSettingChoice(SettingCsdOldFileFormat) != ChoiceNo;
     EncodeCsdStitches(design, out, standard);
     if (oldLayout) {
         out->Seek(0);

@@ -31,13 +31,7 @@ enum : uint8_t { CsdOldLayoutMark = '|' };
 int32_t EncodeCsdStitches(const Design* design, OutputBuffer* out, bool standardColours);
 
 // Settings the writer reads through WriterSettingChoice (frame.h) when a write starts.
-enum : int32_t {
-    CsdColoursSetting = 27,       // "Colors" of section "PCS": 1 "Best", 2 "Standard", 3 "Best for PCD 2.2"
-    CsdOldFileFormatSetting = 48, // "Old File Format" of section "CSD": 1 "YES", 2 "NO"
-    CsdStandardColoursChoice = 2,
-    CsdOldFileFormatNoChoice = 2,
-};
-
+// SettingPcsColours ("Colors" of section "PCS") and SettingCsdOldFileFormat ("Old File Format").
 // With no settings (WriterSettingChoice answering 0): best colours and the old layout (only
 // "NO" selects the current one).
 

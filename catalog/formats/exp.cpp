@@ -23,10 +23,6 @@ const uint8_t ColourChangeBytes[4] = {Escape, ColourChangeCode, 0x00, 0x00};
 
 const int32_t LongestStep = 127;
 
-int32_t Signed8(uint8_t value) {
-    return value >= 0x80 ? int32_t(value) - 0x100 : value;
-}
-
 bool FitsOneStep(int32_t value) {
     return value >= -LongestStep && value <= LongestStep;
 }
@@ -49,8 +45,8 @@ int32_t DecodePairs(ByteCursor& file, Design* design) {
         uint8_t b0 = file.At(p), b1 = file.At(p + 1);
         p += 2;
         if (b0 != Escape) {
-            x += Signed8(b0);
-            y -= Signed8(b1);
+            x += SignExtend(b0, 8);
+            y -= SignExtend(b1, 8);
             if (!InRecordRange(x, y))
                 return ResultErrorReadingFile;
             int32_t sx = int32_t(x), sy = int32_t(y);
@@ -70,8 +66,8 @@ int32_t DecodePairs(ByteCursor& file, Design* design) {
         case JumpCode:
         case OtherJumpCode:
             if (size - p < 2) return ResultErrorReadingFile;
-            x += Signed8(file.At(p));
-            y -= Signed8(file.At(p + 1));
+            x += file.S8At(p);
+            y -= file.S8At(p + 1);
             p += 2;
             break;
         case SkipCode:

@@ -2,8 +2,10 @@
 
 #include <string.h>
 
+#include "design/arithmetic.h"
 #include "design/byte_cursor.h"
 #include "design/threads.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -49,12 +51,6 @@ const ThreadRgb24 DefaultPalette[PaletteSlots] = {
     {255, 255, 0}, {128, 128, 128}, {192, 192, 192}, {255, 255, 255},
 };
 
-// a * b / c rounded to the nearest integer, halves away from zero (c > 0).
-int64_t MulDiv(int64_t a, int32_t b, int32_t c) {
-    int64_t n = a * b, half = c / 2;
-    return n >= 0 ? (n + half) / c : -((-n + half) / c);
-}
-
 // Drops the 8 fraction bits, rounding toward minus infinity as an arithmetic shift does.
 int64_t DropFraction(int64_t value) {
     return value >= 0 ? value / 256 : -((-value + 255) / 256);
@@ -97,19 +93,12 @@ int32_t AddPosition(Positions& p, int64_t x, int64_t y, bool inExtents) {
     return ResultOk;
 }
 
-// Extents, start point, stitch count and hoop into the design and its info.
+// Extents, start point, stitch count and hoop into the design and its info. The positions are
+// the hoop's own, so the design is not centred.
 void Finish(Positions& p, int32_t stitchCount, const DesignRect& hoop) {
-    Design* design = p.design;
-    DesignInfo& info = design->info;
-    design->extents = p.extents;
-    info.extents = p.extents;
-    info.width = Width(p.extents);
-    info.height = Height(p.extents);
-    design->startPoint = DesignPoint{p.first.x - p.extents.left, p.first.y - p.extents.top};
-    info.startPoint = design->startPoint;
-    design->stitchCount = stitchCount;
-    info.stitchCount = stitchCount;
-    design->hoop = hoop;
+    p.design->stitchCount = stitchCount;
+    DesignPoint startPoint = {p.first.x - p.extents.left, p.first.y - p.extents.top};
+    FinishReadDesign(p.design, p.extents, startPoint, hoop, KeepFilePlace);
 }
 
 // Notes of the "2" and "1" layouts from `offset` on: the 13-byte field up to its first zero byte
@@ -172,8 +161,8 @@ int32_t ReadFixedLayout(ByteCursor& file, bool longLayout, Design* design) {
         }
         if (design->info.colourCount == 0 && !AppendColourChange(design, pcs ? slotThreads[0] : BlackThread))
             return ResultNoMemory;
-        int64_t x = DropFraction(MulDiv(rawX, 10, 6));
-        int64_t y = hoop.bottom - DropFraction(MulDiv(rawY, 10, 6));
+        int64_t x = DropFraction(MulDivRound64(rawX, 10, 6));
+        int64_t y = hoop.bottom - DropFraction(MulDivRound64(rawY, 10, 6));
         int32_t added = AddPosition(p, x, y, true);
         if (added != ResultOk) return added;
         positions++;
@@ -212,7 +201,7 @@ int32_t ReadShortLayout(ByteCursor& file, Design* design) {
         uint8_t flag = file.At(offset + 4);
         if (file.Failed()) return ResultErrorReadingFile;
         int32_t added =
-            AddPosition(p, MulDiv(rawX, 10, 6), hoop.bottom - MulDiv(rawY, 10, 6), flag != ColourChangeByte);
+            AddPosition(p, MulDivRound64(rawX, 10, 6), hoop.bottom - MulDivRound64(rawY, 10, 6), flag != ColourChangeByte);
         if (added != ResultOk) return added;
     }
     Finish(p, int32_t(count), hoop);
@@ -280,7 +269,7 @@ int32_t ReadTextLayout(ByteCursor& file, Design* design) {
         if (count < 3) break;
         if (count == 4) offset += numbers[3];
         int32_t added =
-            AddPosition(p, MulDiv(numbers[1], 10, 6), hoop.bottom - MulDiv(offset + numbers[2], 10, 6), true);
+            AddPosition(p, MulDivRound64(numbers[1], 10, 6), hoop.bottom - MulDivRound64(offset + numbers[2], 10, 6), true);
         if (added != ResultOk) return added;
         lines++;
         lineStart = lineEnd + 1;
@@ -405,8 +394,8 @@ int32_t WritePcsDesign(Design* design, const char*, OutputBuffer* out, const cha
     const DesignRect& hoop = CodeHoops[hoopCode];
 
     SlotChooser chooser;
-    chooser.mode = WriterSettingChoice(PcsColoursSetting) == PcsStandardColoursChoice  ? StandardColours
-                   : WriterSettingChoice(PcsVersion22Setting) == PcsVersion22YesChoice ? BestColours22
+    chooser.mode = WriterSettingChoice(SettingPcsColours) == ColoursStandard  ? StandardColours
+                   : WriterSettingChoice(SettingPcsVersion22) == ChoiceYes ? BestColours22
                                                                                  : BestColours;
     memcpy(chooser.header, DefaultPalette, sizeof DefaultPalette);
 
@@ -427,8 +416,8 @@ int32_t WritePcsDesign(Design* design, const char*, OutputBuffer* out, const cha
             out->Put8(uint32_t(ChooseSlot(chooser, design, record.x)));
             out->PutFill(0, FixedRecordSize - 2);
         } else if (record.flag == Move || record.flag == Stitch || record.flag == Jump) {
-            int64_t rawX = MulDiv(int64_t(record.x + dx) * 256, 6, 10);
-            int64_t rawY = MulDiv(int64_t(hoop.bottom - (record.y + dy)) * 256, 6, 10);
+            int64_t rawX = MulDivRound64(int64_t(record.x + dx) * 256, 6, 10);
+            int64_t rawY = MulDivRound64(int64_t(hoop.bottom - (record.y + dy)) * 256, 6, 10);
             out->Put32(uint32_t(rawX));
             out->Put32(uint32_t(rawY));
             positions++;

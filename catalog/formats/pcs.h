@@ -17,13 +17,7 @@ Design* ReadPcdDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
 Design* ReadPcqDesign(const uint8_t* start, const uint8_t* end, int32_t* result);
 
 // Settings the writer reads through WriterSettingChoice (frame.h) when a write starts.
-enum : int32_t {
-    PcsColoursSetting = 27,   // "Colors" of section "PCS": 1 "Best", 2 "Standard", 3 "Best for PCD 2.2"
-    PcsVersion22Setting = 49, // "Version 2.2" of section "PCS": 1 "YES", 2 "NO"
-    PcsStandardColoursChoice = 2,
-    PcsVersion22YesChoice = 1,
-};
-
+// SettingPcsColours ("Colors" of section "PCS") and SettingPcsVersion22 ("Version 2.2").
 // With no settings (WriterSettingChoice answering 0): best colours, not the 2.2 variant.
 
 // Writer of type 5: encodes the trimmed design into `out` in the "2" layout. Answers 0; the

@@ -4,10 +4,12 @@
 
 #include <new>
 
+#include "design/arithmetic.h"
 #include "design/byte_cursor.h"
 #include "design/threads.h"
 #include "render/paint_stitches.h"
 #include "render/pixel_canvas.h"
+#include "services/settings.h"
 
 // Rows in ThreadTable order: the PEC colours 1-65, HUS 66-95, PCS 96-115, CSD/XXX 211-226 (the
 // comment names the index). Prussian Blue and Blue are the makers' own choices; the other rows
@@ -301,10 +303,6 @@ const uint8_t ColourChangeCode = 0x01; // two padding bytes follow
 const uint8_t JumpCode = 0x02;         // dx dy follow; (0, 0) is a block marker
 const uint8_t EndCode = 0x10;
 
-int32_t Signed8(uint8_t byte) {
-    return byte < 0x80 ? byte : int32_t(byte) - 0x100;
-}
-
 int32_t DecodeSteps(ByteCursor& file, Design* design) {
     DesignRect extents = {OriginX, OriginY, OriginX, OriginY};
     int32_t x = OriginX, y = OriginY;
@@ -315,8 +313,8 @@ int32_t DecodeSteps(ByteCursor& file, Design* design) {
         at += 2;
         if (first != ControlByte) {
             // SEW counts y upwards.
-            x += Signed8(first);
-            y -= Signed8(second);
+            x += SignExtend(first, 8);
+            y -= SignExtend(second, 8);
             if (!InRecordRange(x, y)) return ResultErrorReadingFile;
             if (!AppendRecord(design, x, y, Stitch)) return ResultNoMemory;
             design->stitchCount++;
@@ -329,7 +327,7 @@ int32_t DecodeSteps(ByteCursor& file, Design* design) {
             if (!AppendColourChange(design, thread)) return ResultNoMemory;
             at += 2;
         } else if (second == JumpCode) {
-            int32_t dx = Signed8(file.At(at)), dy = Signed8(file.At(at + 1));
+            int32_t dx = file.S8At(at), dy = file.S8At(at + 1);
             at += 2;
             if (file.Failed()) return ResultErrorReadingFile;
             if (dx == 0 && dy == 0) continue;
@@ -343,12 +341,7 @@ int32_t DecodeSteps(ByteCursor& file, Design* design) {
         }
         // Any other control code is ignored.
     }
-    DesignInfo& info = design->info;
-    info.stitchCount = design->stitchCount;
-    design->extents = extents;
-    info.extents = extents;
-    info.width = extents.right - extents.left;
-    info.height = extents.bottom - extents.top;
+    FinishReadDesign(design, extents, DesignPoint{OriginX, OriginY}, SewHoop);
     return ResultOk;
 }
 
@@ -387,13 +380,6 @@ struct SewEncoder {
         Pair(dx, dy, stitch);
     }
 };
-
-// a * b / c rounded to the nearest integer, halves away from zero.
-int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
-    int64_t n = int64_t(a) * b;
-    int64_t half = c / 2;
-    return int32_t(n >= 0 ? (n + half) / c : -((-n + half) / c));
-}
 
 // The writer centres the design in the hoop: a point (x, y) lies at (x + 625 - cx, y + 449 - cy)
 // of the hoop (0, 0)-(1250, 899).
@@ -437,15 +423,15 @@ struct HoopMapping {
         boxHeight = layout.height - 2 * inset;
         left = 0, top = 0, width = HoopWidth, height = HoopHeight;
         if (int64_t(HoopWidth) * boxHeight < int64_t(HoopHeight) * boxWidth) {
-            width = MulDiv(HoopHeight, boxWidth, boxHeight);
+            width = MulDivRound(HoopHeight, boxWidth, boxHeight);
             left = (HoopWidth - width) / 2;
         } else {
-            height = MulDiv(HoopWidth, boxHeight, boxWidth);
+            height = MulDivRound(HoopWidth, boxHeight, boxWidth);
             top = (HoopHeight - height) / 2;
         }
     }
-    int32_t Column(int32_t x) const { return MulDiv(x - left, boxHeight, height) + inset; }
-    int32_t Row(int32_t y) const { return MulDiv(y - top, boxHeight, height) + inset; }
+    int32_t Column(int32_t x) const { return MulDivRound(x - left, boxHeight, height) + inset; }
+    int32_t Row(int32_t y) const { return MulDivRound(y - top, boxHeight, height) + inset; }
     // The widened hoop, which the drawing of image 5 maps onto the box.
     DesignRect Window() const { return DesignRect{left, top, left + width, top + height}; }
 };
@@ -569,9 +555,6 @@ Design* ReadSewDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     } else if (!AppendColourChange(design, firstThread) || !AppendRecord(design, OriginX, OriginY, Move)) {
         *result = ResultNoMemory;
     } else {
-        design->startPoint = DesignPoint{OriginX, OriginY};
-        design->info.startPoint = design->startPoint;
-        design->hoop = SewHoop;
         // A file without stitch data (under 7550 bytes) is the start point alone.
         *result = DecodeSteps(file, design);
     }
@@ -579,7 +562,6 @@ Design* ReadSewDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
         FreeDesign(design);
         return nullptr;
     }
-    ComputeHoopOffsets(design);
     return design;
 }
 
@@ -658,7 +640,7 @@ int32_t EncodeSewStitches(const Design* design, OutputBuffer* out, const ThreadM
 }
 
 int32_t WriteSewDesign(Design* design, const char*, OutputBuffer* out, const char*) {
-    bool standard = WriterSettingChoice(SewColoursSetting) == SewStandardColoursChoice;
+    bool standard = WriterSettingChoice(SettingPcsColours) == ColoursStandard;
     SewPreviews* previews = new (std::nothrow) SewPreviews;
     if (previews == nullptr) return ResultNoMemory;
     EncodeSew(design, out, standard ? SewStandardMatchTable : SewBestMatchTable, SewMatchRows, standard,

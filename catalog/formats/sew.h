@@ -22,11 +22,7 @@ extern const ThreadMatchRow SewBestMatchTable[SewMatchRows];
 extern const ThreadMatchRow SewStandardMatchTable[SewMatchRows];
 
 // Settings the writer reads through WriterSettingChoice (frame.h) when a write starts.
-enum : int32_t {
-    SewColoursSetting = 27, // "Colors" of section "PCS": 1 "Best", 2 "Standard", 3 "Best for PCD 2.2"
-    SewStandardColoursChoice = 2,
-};
-
+// SettingPcsColours ("Colors" of section "PCS").
 // With no settings (WriterSettingChoice answering 0): the best colour mode.
 
 // Writer of type 12: encodes the trimmed design into `out` with its five preview images, thread

@@ -41,14 +41,6 @@ const uint8_t IgnoredCodes[] = {0x02, 0x03, 0x16, 0x17, 0x18, 0x1C, 0x46};
 const uint8_t ColourCodes[PaletteColours] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10,
                                              0x11, 0x12, 0x13, 0x19, 0x1A, 0x1B, 0x2D};
 
-int32_t Signed8(uint32_t value) {
-    return value >= 0x80 ? int32_t(value) - 0x100 : int32_t(value);
-}
-
-int32_t Signed16(uint32_t value) {
-    return value >= 0x8000 ? int32_t(value) - 0x10000 : int32_t(value);
-}
-
 // Palette entry of a colour code, or -1.
 int32_t ColourCodeEntry(uint8_t code) {
     for (int32_t i = 0; i < PaletteColours; ++i)
@@ -93,7 +85,7 @@ int32_t DecodeStitchData(ByteCursor& file, size_t paletteOffset, const int32_t p
     while (p < paletteOffset && result == ResultOk) {
         uint8_t b0 = file.At(p), b1 = file.At(p + 1);
         if (b0 == LongStitch || b0 == LongJump) {
-            int32_t dx = Signed16(file.U16At(p + 1)), dy = Signed16(file.U16At(p + 3));
+            int32_t dx = file.S16At(p + 1), dy = file.S16At(p + 3);
             p += 5;
             if (file.Failed()) return ResultErrorReadingFile;
             result = decoder.Step(dx, dy, b0 == LongStitch ? Stitch : Jump);
@@ -102,12 +94,12 @@ int32_t DecodeStitchData(ByteCursor& file, size_t paletteOffset, const int32_t p
         p += 2;
         if (file.Failed()) return ResultErrorReadingFile;
         if (b0 != Control) {
-            result = decoder.Step(Signed8(b0), Signed8(b1), Stitch);
+            result = decoder.Step(SignExtend(b0, 8), SignExtend(b1, 8), Stitch);
             continue;
         }
         if (b1 == EndCode) break;
         if (b1 == ShortJumpCode) {
-            int32_t dx = Signed8(file.At(p)), dy = Signed8(file.At(p + 1));
+            int32_t dx = file.S8At(p), dy = file.S8At(p + 1);
             p += 2;
             if (file.Failed()) return ResultErrorReadingFile;
             if (dx != 0 || dy != 0) result = decoder.Step(dx, dy, Jump);
@@ -121,7 +113,7 @@ int32_t DecodeStitchData(ByteCursor& file, size_t paletteOffset, const int32_t p
         // The pair after a colour code is taken with it unless a long record starts there; a
         // non-zero pair is a stitch in the old colour.
         if (p < paletteOffset && file.At(p) != LongStitch && file.At(p) != LongJump) {
-            int32_t dx = Signed8(file.At(p)), dy = Signed8(file.At(p + 1));
+            int32_t dx = file.S8At(p), dy = file.S8At(p + 1);
             p += 2;
             if (file.Failed()) return ResultErrorReadingFile;
             if (dx != 0 || dy != 0) result = decoder.Step(dx, dy, Stitch);
@@ -131,24 +123,19 @@ int32_t DecodeStitchData(ByteCursor& file, size_t paletteOffset, const int32_t p
     }
     if (result != ResultOk) return result;
 
-    DesignInfo& info = design->info;
-    info.stitchCount = design->stitchCount;
-    design->extents = decoder.extents;
-    info.extents = decoder.extents;
-    info.width = decoder.extents.right - decoder.extents.left;
-    info.height = decoder.extents.bottom - decoder.extents.top;
-    design->startPoint = DesignPoint{Origin, Origin};
-    info.startPoint = design->startPoint;
-    design->hoop = FallbackHoop;
+    // The smallest of the format's hoops that holds the design.
+    const DesignRect& extents = decoder.extents;
+    DesignRect hoop = FallbackHoop;
     const FormatHoops* hoops = FindFormatHoops(FileTypeXxx);
     for (int32_t i = 0; hoops != nullptr && i < hoops->hoopCount; ++i) {
-        const DesignRect& hoop = hoops->hoops[i];
-        if (hoop.right - hoop.left >= info.width && hoop.bottom - hoop.top >= info.height) {
-            design->hoop = hoop;
+        const DesignRect& candidate = hoops->hoops[i];
+        if (candidate.right - candidate.left >= extents.right - extents.left &&
+            candidate.bottom - candidate.top >= extents.bottom - extents.top) {
+            hoop = candidate;
             break;
         }
     }
-    ComputeHoopOffsets(design);
+    FinishReadDesign(design, extents, DesignPoint{Origin, Origin}, hoop);
     return ResultOk;
 }
 

@@ -1,21 +1,11 @@
 #include "print/page_layout.h"
+#include "services/settings.h"
 
 #include <stdlib.h>
 
 namespace {
 
-enum : int {
-    SettingRows = 2,
-    SettingColumns = 3,
-    SettingRowSpace = 4,
-    SettingColumnSpace = 5,
-    SettingLeftMargin = 6,
-    SettingRightMargin = 7,
-    SettingTopMargin = 8,
-    SettingBottomMargin = 9,
-    SettingDataDisplay = 11,
-    ValueSize = 100,
-};
+enum : int { ValueSize = SettingValueSize };
 
 // The decimal text of a count, as atoi reads it (letters read as 0).
 int32_t ParseCount(const char* text) {

@@ -160,28 +160,18 @@ DibHandle ReadBmpMemory(const uint8_t* start, const uint8_t* end, int32_t* resul
 DibHandle ReadBmpFile(const char* path, int32_t* result) {
     int32_t ignored;
     if (result == nullptr) result = &ignored;
-    *result = ResultFileNotFound;
-    FILE* file = path != nullptr ? fopen(path, "rb") : nullptr;
-    if (file == nullptr) return nullptr;
-    *result = ResultNotDib;
-    DibHandle dib = nullptr;
-    long length = -1;
-    if (fseek(file, 0, SEEK_END) == 0) length = ftell(file);
+    uint8_t* bytes;
+    size_t count;
     // A file larger than any DIB made from it is no bitmap of ours.
-    if (length >= long(BmpFileHeaderSize + DibInfoHeaderSize) && uint64_t(length) <= MaxDibBytes &&
-        fseek(file, 0, SEEK_SET) == 0) {
-        uint8_t* bytes = static_cast<uint8_t*>(malloc(size_t(length)));
-        if (bytes == nullptr) {
-            *result = ResultNoMemory;
-        } else {
-            if (fread(bytes, 1, size_t(length), file) == size_t(length))
-                dib = ReadBmpMemory(bytes, bytes + length, result);
-            else
-                *result = ResultNotDib;
-            free(bytes);
-        }
-    }
-    fclose(file);
+    *result = ReadWholeFile(path, MaxDibBytes, &bytes, &count);
+    if (*result == ResultReadFailed) *result = ResultNotDib;
+    if (*result != ResultOk) return nullptr;
+    DibHandle dib = nullptr;
+    if (count >= BmpFileHeaderSize + DibInfoHeaderSize)
+        dib = ReadBmpMemory(bytes, bytes + count, result);
+    else
+        *result = ResultNotDib;
+    free(bytes);
     return dib;
 }
 

@@ -5,6 +5,7 @@
 
 #include "design/threads.h"
 #include "render/paint_stitches.h"
+#include "services/settings.h"
 
 bool ShowHoop = true;
 bool ShowBorder = true;
@@ -15,7 +16,6 @@ bool DesignNotifications = true;
 namespace {
 
 // Choice numbers of the settings read here.
-const int ChoiceNo = 2;          // "NO" of a "YES"/"NO" setting
 const int ChoiceMillimetres = 2; // "Millimeters" of "Units"
 
 const double MillimetresPerUnit = 0.1;
@@ -122,20 +122,6 @@ int32_t FormatDesignNotice(const DesignInfo* info, char* text, int32_t size) {
         Append(text, size, "Too many colors");
     }
     return int32_t(strlen(text));
-}
-
-int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
-    if (c == 0) return -1;
-    int64_t product = int64_t(a) * b;
-    int64_t half = (c < 0 ? -int64_t(c) : int64_t(c)) / 2;
-    // Round the magnitude, then give the quotient its sign: halves go away from zero.
-    bool negative = (product < 0) != (c < 0);
-    int64_t magnitude = (product < 0 ? -product : product);
-    int64_t divisor = c < 0 ? -int64_t(c) : int64_t(c);
-    int64_t quotient = (magnitude + half) / divisor;
-    if (negative) quotient = -quotient;
-    if (quotient > INT32_MAX || quotient < INT32_MIN) return -1;
-    return int32_t(quotient);
 }
 
 void CoverRectToAspect(DesignRect* box, const DesignRect& reference, int32_t align) {

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "design/arithmetic.h"
 #include "design/design.h"
 
 // What a cell shows besides the picture; PageSetup "DataDisplayOption" keeps modes 0 to 2 as
@@ -30,13 +31,8 @@ extern bool DesignNotifications;
 // (GetSettingChoice of the services library), 0 when the setting is missing or unknown.
 typedef int (*SettingChoiceQuery)(int setting);
 
-// The numbered settings the switches are kept in.
-enum : int32_t {
-    SettingUnits = 25,               // PageSetup "Units": "Inches" 1, "Millimeters" 2
-    SettingDesignNotifications = 26, // Messages "Display Design Notifications": "YES" 1, "NO" 2
-    SettingShowHoop = 37,            // PageSetup "Show Hoop": "YES" 1, "NO" 2
-    SettingShowBorder = 38,          // PageSetup "Show Border": "YES" 1, "NO" 2
-};
+// The switches are kept in SettingUnits ("Inches" 1, "Millimeters" 2), SettingDesignNotifications,
+// SettingShowHoop and SettingShowBorder (services/settings.h).
 
 // ShowHoop and ShowBorder from the settings: each on unless its stored choice is "NO". A null
 // query sets both on.
@@ -60,9 +56,6 @@ void FormatSewSummary(const DesignInfo* info, char* text, int32_t size);
 // DesignNotifications is off. Answers the text's length.
 int32_t FormatDesignNotice(const DesignInfo* info, char* text, int32_t size);
 
-// a * b / c rounded to the nearest integer, halves away from zero, with a 64-bit product; -1 when
-// c is 0 or the answer does not fit 32 bits (as the system's MulDiv answers).
-int32_t MulDivRound(int32_t a, int32_t b, int32_t c);
 
 // Grows `box` in place until it has the proportions of `reference` (height over width) and still
 // contains the box it started from; placed by the Align flags of FitRectToAspect. A reference

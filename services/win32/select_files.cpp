@@ -13,7 +13,6 @@
 
 namespace {
 
-enum { SettingStartingDirectory = 0, SettingStartingFileTypes = 1, SettingDisplayZipAs = 42 };
 enum { FlagCentre = 1, FlagCheckExtensions = 2 };
 const UINT WM_ENDEXTENSIONERROR = WM_APP + 1;
 const int HelpContextSelectFiles = 16;

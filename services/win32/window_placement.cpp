@@ -9,7 +9,6 @@
 #include "services/settings_store.h"
 
 namespace {
-const int WindowSizeSetting = 20, WindowStateSetting = 21;
 const int NormalState = 1, MaximizedState = 2;
 
 // Four whole numbers as "%d %d %d %d" reads them, refusing what does not fit an int.
@@ -34,17 +33,17 @@ int SaveWindowPlacement(HWND window) {
     char size[SettingValueSize];
     snprintf(size, sizeof size, "%d %d %d %d", int(normal.left), int(normal.top), int(normal.right),
              int(normal.bottom));
-    bool written = WriteSettingsValue(SettingSection(WindowSizeSetting), SettingKey(WindowSizeSetting), size);
+    bool written = WriteSettingsValue(SettingSection(SettingWindowSize), SettingKey(SettingWindowSize), size);
     int state = IsZoomed(window) ? MaximizedState : NormalState;
-    written &= WriteSettingsValue(SettingSection(WindowStateSetting), SettingKey(WindowStateSetting),
-                                  SettingChoiceText(WindowStateSetting, state));
+    written &= WriteSettingsValue(SettingSection(SettingWindowState), SettingKey(SettingWindowState),
+                                  SettingChoiceText(SettingWindowState, state));
     return written ? TRUE : FALSE;
 }
 
 int RestoreWindowPlacement(HWND window) {
     if (window == nullptr) return FALSE;
     char size[SettingValueSize];
-    if (!GetSettingText(WindowSizeSetting, size, sizeof size)) return FALSE;
+    if (!GetSettingText(SettingWindowSize, size, sizeof size)) return FALSE;
     int numbers[4];
     if (!ReadFourNumbers(size, numbers)) return FALSE;
     int left = numbers[0], top = numbers[1], right = numbers[2], bottom = numbers[3];
@@ -54,7 +53,7 @@ int RestoreWindowPlacement(HWND window) {
     placement.length = sizeof placement;
     if (!GetWindowPlacement(window, &placement)) return FALSE;
     placement.flags = 0;
-    placement.showCmd = GetSettingChoice(WindowStateSetting) == MaximizedState ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement.showCmd = GetSettingChoice(SettingWindowState) == MaximizedState ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     placement.rcNormalPosition.left = left;
     placement.rcNormalPosition.top = top;
     placement.rcNormalPosition.right = right;

@@ -13,6 +13,7 @@
 #include "design/threads.h"
 #include "formats/csd.h"
 #include "test_support.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -381,7 +382,7 @@ TEST(CsdEncoder, BestModeGivesAnUnmatchedColourAFreeSlot) {
 // The frame's writer of type 13 (the design trimmed first) with setting 48 at `oldFormatChoice`.
 int32_t OldFormatChoice = 0;
 int32_t TestChoice(int32_t setting) {
-    return setting == CsdOldFileFormatSetting ? OldFormatChoice : 0;
+    return setting == SettingCsdOldFileFormat ? OldFormatChoice : 0;
 }
 
 Bytes WriteCsd(Design* design, int32_t oldFormatChoice) {
@@ -414,7 +415,7 @@ TEST(CsdWriter, TheSettingChoosesTheLayout) {
         const char* what;
         int32_t choice;
         bool old;
-    } cases[] = {{"missing", 0, true}, {"YES", 1, true}, {"NO", CsdOldFileFormatNoChoice, false}};
+    } cases[] = {{"missing", 0, true}, {"YES", 1, true}, {"NO", ChoiceNo, false}};
     for (const Case& c : cases) {
         Bytes file = WriteCsd(design, c.choice);
         ASSERT_EQ(file.size(), encoded.size() + (c.old ? 0 : 2788)) << c.what;
@@ -438,7 +439,7 @@ TEST(CsdWriter, TheSettingChoosesTheLayout) {
 // The current layout's trailer, image header and seed, field by field.
 TEST(CsdWriter, CurrentLayoutTrailerImageAndSeed) {
     Design* design = Diagonal();
-    Bytes file = WriteCsd(design, CsdOldFileFormatNoChoice);
+    Bytes file = WriteCsd(design, ChoiceNo);
     EXPECT_EQ(design->fileType, FileTypeCsd);
     Bytes plain = file;
     UnscrambleCsdBytes(plain.data(), plain.size());
@@ -492,7 +493,7 @@ TEST(CsdWriter, ASeedEqualToTheOldLayoutMarkIsAvoided) {
     int found = 0;
     for (int16_t x = 1; x < 3000 && found == 0; ++x) {
         Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {0, 0, Stitch}, {x, 37, Stitch}});
-        Bytes file = WriteCsd(design, CsdOldFileFormatNoChoice);
+        Bytes file = WriteCsd(design, ChoiceNo);
         Bytes plain = file;
         UnscrambleCsdBytes(plain.data(), plain.size());
         uint8_t sum = 0;
@@ -519,7 +520,7 @@ TEST(CsdWriter, AsksForTheColourAndLayoutSettings) {
     asked.clear();
     SetWriterSettingChoiceQuery([](int32_t setting) {
         asked.push_back(setting);
-        return setting == CsdColoursSetting ? int32_t(CsdStandardColoursChoice) : int32_t(0);
+        return setting == SettingPcsColours ? int32_t(ColoursStandard) : int32_t(0);
     });
     Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {10, 10, Stitch}, {20, 10, Stitch}});
     design->info.colours[0] = 1;
@@ -527,7 +528,7 @@ TEST(CsdWriter, AsksForTheColourAndLayoutSettings) {
     EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeCsd, nullptr, &out), ResultOk);
     SetWriterSettingChoiceQuery(nullptr);
     std::sort(asked.begin(), asked.end());
-    EXPECT_EQ(asked, (std::vector<int32_t>{CsdColoursSetting, CsdOldFileFormatSetting}));
+    EXPECT_EQ(asked, (std::vector<int32_t>{SettingPcsColours, SettingCsdOldFileFormat}));
     Bytes plain(out.Data(), out.Data() + out.Size());
     UnscrambleCsdBytes(plain.data(), plain.size());
     EXPECT_EQ(plain[58], 13); // standard: Prussian Blue takes the nearest default slot

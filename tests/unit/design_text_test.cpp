@@ -7,6 +7,7 @@
 
 #include "render/design_text.h"
 #include "render/paint_stitches.h"
+#include "services/settings.h"
 
 // Beside DesignRect in the global namespace, where the test macros look for them; file-local.
 static bool operator==(const DesignRect& a, const DesignRect& b) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "design/threads.h"
 #include "design/type_handlers.h"
 #include "test_support.h"
 
@@ -103,6 +104,28 @@ TEST(LoadDesign, DispatchesByTypeAndReportsUnsupportedTypes) {
         EXPECT_EQ(result, ResultUnknownFileType) << type;
     }
     EXPECT_EQ(LoadDesign(FileTypePec, path.c_str(), nullptr, nullptr, 0), nullptr); // no result place
+}
+
+// A format added to one table but not the others shows up here, not as a blank cell or a
+// conversion that answers "Unknown File Type".
+TEST(TypeHandlers, EveryTypeIsCompleteAndAgreesWithTheFileTypeTable) {
+    for (FileTypeId type = 0; type < FileTypeCount; ++type) {
+        const TypeHandler& row = TypeHandlers[type];
+        EXPECT_EQ(IsStitchType(type), IsStitchFileType(type) != 0) << type;
+        EXPECT_EQ(type >= 1, row.load != nullptr) << type;
+        EXPECT_TRUE(!IsConversionTarget(type) || row.write != nullptr) << type;
+        EXPECT_TRUE(row.write == nullptr || IsStitchType(type)) << type;
+        if (!IsStitchType(type)) continue;
+        EXPECT_NE(row.read, nullptr) << type;
+        EXPECT_NE(row.free, nullptr) << type;
+        const ColourNumbering& numbering = ColourNumberingOf(type);
+        EXPECT_GE(numbering.first, 1) << type;
+        EXPECT_LE(numbering.last, LastThreadIndex) << type;
+        EXPECT_TRUE(numbering.fallback >= numbering.first && numbering.fallback <= numbering.last) << type;
+        EXPECT_TRUE(numbering.colourLimit >= 1 && numbering.colourLimit <= DesignColourRoom) << type;
+    }
+    EXPECT_EQ(&TypeHandlerOf(FileTypeCount), &TypeHandlerOf(-1));
+    EXPECT_EQ(TypeHandlerOf(-1).load, nullptr);
 }
 
 TEST(OutputBuffer, GrowsIn80KbStepsUpToItsCeiling) {

@@ -10,6 +10,7 @@
 #include "design/threads.h"
 #include "formats/pcs.h"
 #include "test_support.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -409,8 +410,8 @@ TEST_F(PcsCorpus, FiguresAgreeWithTheFiles) {
 // The setting choices the writer's test asks for.
 int32_t colourChoice = 0, version22Choice = 0;
 int32_t TestChoice(int32_t setting) {
-    return setting == PcsColoursSetting     ? colourChoice
-           : setting == PcsVersion22Setting ? version22Choice
+    return setting == SettingPcsColours     ? colourChoice
+           : setting == SettingPcsVersion22 ? version22Choice
                                             : -99;
 }
 
@@ -465,7 +466,7 @@ ThreadRgb24 HeaderColour(const Bytes& file, int32_t slot) {
 }
 
 TEST_F(PcsWriter, HeaderRecordsAndTrailer) {
-    colourChoice = PcsStandardColoursChoice;
+    colourChoice = ColoursStandard;
     Design* design = MakeDesign(FileTypePcs, {{0, 0, ColourChange},
                                               {100, 200, Move},
                                               {300, 400, Stitch},
@@ -522,7 +523,7 @@ TEST_F(PcsWriter, HoopCodeByExtents) {
 }
 
 TEST_F(PcsWriter, StandardModeCountsSlotsAndWrapsAfterSixteen) {
-    colourChoice = PcsStandardColoursChoice;
+    colourChoice = ColoursStandard;
     version22Choice = 1; // ignored in standard mode
     std::vector<int32_t> colours;
     for (int32_t i = 0; i < 18; ++i)
@@ -563,7 +564,7 @@ TEST_F(PcsWriter, BestModeDefinesSlotsFromMatchedThreads) {
 }
 
 TEST_F(PcsWriter, Version22TakesNearestFreeDefaultSlot) {
-    version22Choice = PcsVersion22YesChoice;
+    version22Choice = ChoiceYes;
     colourChoice = 3; // "Best for PCD 2.2" is a best mode too
     // Black three times: slot 0, then the nearest free slots (ties go to the lowest); PCS
     // "Red" takes slot 8. Once 0..14 are all taken, the nearest except the previous slot.

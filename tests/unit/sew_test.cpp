@@ -9,6 +9,7 @@
 #include "design/threads.h"
 #include "formats/sew.h"
 #include "test_support.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -283,7 +284,7 @@ TEST(SewEncoder, ThirteenColoursWriteTwelveEntries) {
 
 // Written by the frame's writer of type 12 (trimmed first) in the colour mode `standard`.
 int32_t StandardMode(int32_t setting) {
-    return setting == SewColoursSetting ? SewStandardColoursChoice : 0;
+    return setting == SettingPcsColours ? ColoursStandard : 0;
 }
 
 Bytes WriteSew(Design* design, bool standard = false) {
@@ -439,7 +440,7 @@ TEST(SewWriter, AsksOnlyForTheColourSettingAndDefaultsToBest) {
     OutputBuffer out;
     EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeSew, nullptr, &out), ResultOk);
     SetWriterSettingChoiceQuery(nullptr);
-    EXPECT_EQ(asked, std::vector<int32_t>{SewColoursSetting});
+    EXPECT_EQ(asked, std::vector<int32_t>{SettingPcsColours});
     EXPECT_EQ(out.Data()[2], 28); // PEC Blue in best mode
     FreeDesign(design);
 }

@@ -8,7 +8,7 @@ CatalogState Catalog;
 
 namespace {
 
-enum { SettingStartingDirectory = 0, SettingStartingFileTypes = 1, FilterTextSize = 250 };
+enum { FilterTextSize = 250 };
 
 // The first "New Catalog" of the run opens where the last run left off.
 bool firstNewCatalog = true;

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum { SettingSmallHoopOnly = 39, MessageSize = 256 };
+enum { MessageSize = 256 };
 
 bool SmallHoopOnly() { return IsSettingFirstChoice(SettingSmallHoopOnly) != 0; }
 

@@ -28,8 +28,6 @@ ViewState View;
 namespace {
 
 enum : int {
-    SettingDebugOn = 19,
-    SettingDisplayZipAs = 42,
     ZipDisplayNothing = 1,
     TitleSize = 256,
     MenuTextSize = 300,
