@@ -68,6 +68,13 @@ bool AppendRecord(Design* design, int32_t x, int32_t y, uint8_t flag) {
     return true;
 }
 
+int32_t AppendPosition(Design* design, int64_t x, int64_t y, uint8_t flag) {
+    if (!InRecordRange(x, y)) return ResultErrorReadingFile;
+    if (!AppendRecord(design, int32_t(x), int32_t(y), flag)) return ResultNoMemory;
+    design->stitchCount++;
+    return ResultOk;
+}
+
 bool AppendColourChange(Design* design, int32_t colour) {
     int32_t position = AddColour(&design->info, colour, design->fileType);
     if (position < 0) return true;

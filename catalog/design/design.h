@@ -135,6 +135,10 @@ inline bool InRecordRange(int64_t x, int64_t y) {
            y <= RecordCoordinateLimit;
 }
 
+// A reader's step to (x, y): appended as a record of `flag` and counted. Answers 0, 5 for a
+// position beyond the record range, 6 when memory is short.
+int32_t AppendPosition(Design* design, int64_t x, int64_t y, uint8_t flag);
+
 // Widens `extents` to take in the point (x, y).
 inline void GrowExtents(DesignRect& extents, int32_t x, int32_t y) {
     if (x < extents.left) extents.left = x;

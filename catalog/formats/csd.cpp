@@ -231,10 +231,9 @@ int32_t DecodeRecords(ByteCursor& file, Design* design) {
             x += (b0 & NegativeXBit) ? -int32_t(b2) : int32_t(b2);
             y += (b0 & DownYBit) ? int32_t(b1) : -int32_t(b1);
             if (b0 & JumpBit) flag = Jump;
-            if (!InRecordRange(x, y)) return ResultErrorReadingFile;
         }
-        if (!AppendRecord(design, x, y, flag)) return ResultNoMemory;
-        design->stitchCount++;
+        int32_t result = AppendPosition(design, x, y, flag);
+        if (result != ResultOk) return result;
         GrowExtents(extents, x, y);
     }
     FinishReadDesign(design, extents, DesignPoint{Origin, Origin}, CsdHoop);

@@ -148,12 +148,9 @@ int32_t DecodeRecords(ByteCursor& file, size_t count, Design* design) {
             if (!AppendColourChange(design, DefaultColourSequence(block))) return ResultNoMemory;
             colourPending = false;
         }
-        if (!InRecordRange(x, y))
-            return ResultErrorReadingFile;
-        int32_t sx = int32_t(x), sy = int32_t(y);
-        if (!AppendRecord(design, sx, sy, Stitch)) return ResultNoMemory;
-        design->stitchCount++;
-        GrowExtents(extents, sx, sy);
+        int32_t result = AppendPosition(design, x, y, Stitch);
+        if (result != ResultOk) return result;
+        GrowExtents(extents, int32_t(x), int32_t(y));
     }
     FinishReadDesign(design, extents, DesignPoint{Origin, Origin}, DstHoop);
     return ResultOk;

@@ -47,12 +47,9 @@ int32_t DecodePairs(ByteCursor& file, Design* design) {
         if (b0 != Escape) {
             x += SignExtend(b0, 8);
             y -= SignExtend(b1, 8);
-            if (!InRecordRange(x, y))
-                return ResultErrorReadingFile;
-            int32_t sx = int32_t(x), sy = int32_t(y);
-            if (!AppendRecord(design, sx, sy, Stitch)) return ResultNoMemory;
-            design->stitchCount++;
-            GrowExtents(extents, sx, sy);
+            int32_t result = AppendPosition(design, x, y, Stitch);
+            if (result != ResultOk) return result;
+            GrowExtents(extents, int32_t(x), int32_t(y));
             continue;
         }
         switch (b1) {

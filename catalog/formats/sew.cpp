@@ -315,9 +315,8 @@ int32_t DecodeSteps(ByteCursor& file, Design* design) {
             // SEW counts y upwards.
             x += SignExtend(first, 8);
             y -= SignExtend(second, 8);
-            if (!InRecordRange(x, y)) return ResultErrorReadingFile;
-            if (!AppendRecord(design, x, y, Stitch)) return ResultNoMemory;
-            design->stitchCount++;
+            int32_t result = AppendPosition(design, x, y, Stitch);
+            if (result != ResultOk) return result;
             GrowExtents(extents, x, y);
         } else if (second == ColourChangeCode) {
             // Only twelve thread numbers are stored; later blocks take thread 0, "Any Color".
@@ -333,9 +332,8 @@ int32_t DecodeSteps(ByteCursor& file, Design* design) {
             if (dx == 0 && dy == 0) continue;
             x += dx;
             y -= dy;
-            if (!InRecordRange(x, y)) return ResultErrorReadingFile;
-            if (!AppendRecord(design, x, y, Jump)) return ResultNoMemory;
-            design->stitchCount++;
+            int32_t result = AppendPosition(design, x, y, Jump);
+            if (result != ResultOk) return result;
         } else if (second == EndCode) {
             break;
         }

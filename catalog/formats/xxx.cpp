@@ -65,12 +65,9 @@ struct Decoder {
     int32_t Step(int32_t dx, int32_t dy, uint8_t flag) {
         x += dx;
         y -= dy;
-        if (!InRecordRange(x, y))
-            return ResultErrorReadingFile;
-        GrowExtents(extents, x, y);
-        if (!AppendRecord(design, x, y, flag)) return ResultNoMemory;
-        design->stitchCount++;
-        return ResultOk;
+        int32_t result = AppendPosition(design, x, y, flag);
+        if (result == ResultOk) GrowExtents(extents, x, y);
+        return result;
     }
 };
 

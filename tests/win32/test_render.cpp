@@ -14,10 +14,12 @@
 #include "design/threads.h"
 #include "render/design_text.h"
 #include "render/paint_stitches.h"
+#include "render/win32/bitmap_cell.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/draw_handlers.h"
 #include "render/win32/gdi_draw.h"
 #include "render/win32/stitch_cell.h"
+#include "render/win32/text_cell.h"
 #include "dib_canvas.h"
 #include "win32_test.h"
 
