@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "app/view_state.h"
+#include "print/view_state.h"
 
 extern const char MainClassName[];
 extern const char ViewClassName[];
