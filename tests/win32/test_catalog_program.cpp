@@ -1,7 +1,8 @@
 // The real Wren-Catalog+.exe, driven from outside as a user would: the "Select Files" dialog at
 // start, paging, "Go To Page", selecting a cell, the Actual Size switch, Copy Page, Full Screen,
-// New and Clear Catalog, zoom and shutdown, checked through window messages, the clipboard's
-// copy of the page picture and the settings file the program writes. Needs a display.
+// New and Clear Catalog, zoom, a command not built yet and shutdown, checked through window
+// messages, the clipboard's copy of the page picture and the settings file the program writes.
+// Needs a display.
 // Usage: test_catalog_program PROGRAM.exe SCRATCH SCREENSHOTS
 //   SCRATCH holds designs\alpha (11 .pes), designs\beta (3 .dst) and designs\gamma\inner (2 .exp);
 //   the test copies the program and catsvc.dll beside it and writes the settings file there.
@@ -588,6 +589,18 @@ void CheckZoom(int fullWidth) {
     Check(fullWidth > 0 && abs(width * 4 - fullWidth) <= 8, what);
 }
 
+// A command whose dialog is not built yet (F6, Convert Design Files) answers with one message,
+// captioned with its menu text without the "&" and the key.
+void CheckNotAvailable() {
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_CONVERT, 1), 0);
+    HWND box = WaitForProgramWindow("#32770", "Convert Design Files...");
+    if (!Check(box != nullptr, "F6 opens a message box captioned \"Convert Design Files...\"")) return;
+    std::string text = ControlText(GetDlgItem(box, 0xFFFF));
+    Check(text.find("not available yet") != std::string::npos, ("it says \"" + text + "\"").c_str());
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    Check(WaitUntil([&] { return !IsWindow(box); }), "OK closes it");
+}
+
 // Closes the program and checks the settings it saved.
 void CheckShutdown(const std::string& ini) {
     Command(CMD_SHOW_BORDER); // the border switch goes off and is saved as "NO"
@@ -673,6 +686,7 @@ int main(int argc, char** argv) {
         CheckFullScreen();
         CheckNewAndClear(layout);
         CheckZoom(fullWidth);
+        CheckNotAvailable();
         CheckShutdown(ini);
     }
     if (ProgramRunning()) {
