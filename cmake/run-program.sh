@@ -3,9 +3,12 @@
 # With a display (DISPLAY set) the program runs in the foreground until the user closes it.
 # Without one: starts Xvfb, runs the program in a Wine virtual desktop, waits for its window,
 # saves a screenshot to build/screenshot.png, closes the program, and stops Wine and Xvfb.
+# The program starts in the corpus folder, as a shortcut's "Start in" folder would have it: with
+# no starting folder in its settings, "Select Files" opens at its current folder.
 # Usage: run-program.sh [PROGRAM.exe]
 # Environment: WINEPREFIX (default <repo>/build/wineprefix-run, apart from the tests' prefix, so
-# that ending this run's Wine never touches a test run).
+# that ending this run's Wine never touches a test run), WREN_CORPUS_DIR (default
+# <repo>/../shared/corpus).
 set -eu
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +16,7 @@ runner="$repo/cmake/wine-run.sh"
 program="${1:-$repo/build/win64/bin/Wren-Catalog+.exe}"
 screenshot="$repo/build/screenshot.png"
 window_name="Wren-Catalog"
+corpus="${WREN_CORPUS_DIR:-$repo/../shared/corpus}"
 export WINEPREFIX="${WINEPREFIX:-$repo/build/wineprefix-run}"
 
 if [ ! -f "$program" ]; then
@@ -20,6 +24,7 @@ if [ ! -f "$program" ]; then
     exit 1
 fi
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+if [ -d "$corpus" ]; then cd "$corpus"; fi
 
 if [ -n "${DISPLAY:-}" ]; then
     WINE_RUN_TIMEOUT=0 exec "$runner" "$program"

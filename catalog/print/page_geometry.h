@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "app/view_state.h"
+#include "print/view_state.h"
 
 // A rectangle in device pixels: (left, top, right, bottom), width = right - left.
 struct PageRect {

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "app/view_state.h"
+#include "print/view_state.h"
 
 // Rows or columns as the grid takes them: above 10 becomes 9, below 1 becomes 1.
 int32_t ClampGridCount(int32_t n);

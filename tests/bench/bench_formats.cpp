@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "formats/pcs.h"
 #include "formats/sew.h"
 #include "formats/xxx.h"
+#include "tests/corpus_manifest.h"
 
 namespace {
 
@@ -58,16 +58,9 @@ double Now() {
 
 std::vector<Bytes> CorpusFiles(const std::string& corpus, const char* format) {
     std::vector<Bytes> files;
-    std::ifstream manifest(corpus + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::istringstream fields(line);
-        std::string file, fileFormat;
-        std::getline(fields, file, '\t');
-        std::getline(fields, fileFormat, '\t');
-        if (fileFormat != format) continue;
-        std::ifstream in(corpus + "/" + file, std::ios::binary);
+    for (const CorpusEntry& entry : ReadCorpusManifest(corpus)) {
+        if (entry.format != format) continue;
+        std::ifstream in(corpus + "/" + entry.file, std::ios::binary);
         files.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     return files;

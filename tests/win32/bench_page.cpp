@@ -15,6 +15,7 @@
 #include "print/win32/page_geometry_win32.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/gdi_draw.h"
+#include "win32_test.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> paths;
     std::vector<const char*> list;
     for (const char* name : PageFiles) {
-        std::string path = std::string(argv[1]) + "\\" + name;
-        for (char& c : path)
-            if (c == '/') c = '\\';
+        std::string path = WindowsPath(std::string(argv[1]) + "\\" + name);
         if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
             fprintf(stderr, "missing %s\n", path.c_str());
             return 2;

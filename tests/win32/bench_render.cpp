@@ -13,6 +13,7 @@
 #include "render/win32/draw_handlers.h"
 #include "render/win32/gdi_draw.h"
 #include "render/win32/stitch_cell.h"
+#include "dib_canvas.h"
 
 namespace {
 
@@ -41,29 +42,6 @@ Design* MakeBigDesign(int32_t stitches) {
     return design;
 }
 
-struct Dib {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-    Dib(int32_t width, int32_t height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        dc = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        old = SelectObject(dc, bitmap);
-    }
-    ~Dib() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-};
-
 double Now() {
     LARGE_INTEGER counter, frequency;
     QueryPerformanceCounter(&counter);
@@ -90,37 +68,37 @@ int main(int argc, char** argv) {
     printf("design: %d records, %d colour blocks\n", int(design->recordCount), int(design->info.colourCount));
 
     {
-        Dib screen(240, 300);
-        CreateCellFonts(screen.dc, 96, 96);
+        Canvas screen(240, 300);
+        CreateCellFonts(screen.Dc(), 96, 96);
         Time("thumbnail 240x300, Sew Summary, into a DIB section", repeats, [&] {
-            DrawStitchCell(screen.dc, design, 0, 0, 240, 300, 0, 96, 96, SummarySewSummary, "big.pec");
+            DrawStitchCell(screen.Dc(), design, 0, 0, 240, 300, 0, 96, 96, SummarySewSummary, "big.pec");
         });
         RECT cell = {0, 0, 240, 300};
         Time("screen cell 240x300 (offscreen bitmap and copy)", repeats, [&] {
-            DrawScreenCell(screen.dc, DrawStitchCell, design, cell, 96, 96, SummarySewSummary, "big.pec");
+            DrawScreenCell(screen.Dc(), DrawStitchCell, design, cell, 96, 96, SummarySewSummary, "big.pec");
         });
         Time("thumbnail 240x300, Color Breaks", repeats, [&] {
-            DrawStitchCell(screen.dc, design, 0, 0, 240, 300, 0, 96, 96, SummaryColorBreaks, "big.pec");
+            DrawStitchCell(screen.Dc(), design, 0, 0, 240, 300, 0, 96, 96, SummaryColorBreaks, "big.pec");
         });
     }
     {
-        Dib page(1100, 900);
-        CreateCellFonts(page.dc, 96, 96);
+        Canvas page(1100, 900);
+        CreateCellFonts(page.Dc(), 96, 96);
         Time("actual size at 96 dpi (1100x900, detail)", repeats, [&] {
-            DrawStitchCell(page.dc, design, 0, 0, 1100, 900, 0, 96, 96, SummaryActualSize, "big.pec");
+            DrawStitchCell(page.Dc(), design, 0, 0, 1100, 900, 0, 96, 96, SummaryActualSize, "big.pec");
         });
     }
     {
         // A printed cell: 2 x 2.5 inches at 600 dpi.
-        Dib printer(1200, 1500);
-        CreateCellFonts(printer.dc, 600, 600);
+        Canvas printer(1200, 1500);
+        CreateCellFonts(printer.Dc(), 600, 600);
         PrintQuality = 1;
         Time("printed cell 1200x1500 at 600 dpi, vectors", repeats, [&] {
-            DrawStitchCell(printer.dc, design, 0, 0, 1200, 1500, 1, 600, 600, SummarySewSummary, "big.pec");
+            DrawStitchCell(printer.Dc(), design, 0, 0, 1200, 1500, 1, 600, 600, SummarySewSummary, "big.pec");
         });
         PrintQuality = 3;
         Time("printed cell 1200x1500 at 600 dpi, print quality 3", repeats, [&] {
-            DrawStitchCell(printer.dc, design, 0, 0, 1200, 1500, 1, 600, 600, SummarySewSummary, "big.pec");
+            DrawStitchCell(printer.Dc(), design, 0, 0, 1200, 1500, 1, 600, 600, SummarySewSummary, "big.pec");
         });
         PrintQuality = 1;
     }

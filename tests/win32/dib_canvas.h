@@ -18,6 +18,15 @@ struct Rgb {
     bool operator!=(const Rgb& o) const { return !(*this == o); }
 };
 
+inline int Lowest(const Rgb& c) {
+    return c.red < c.green ? (c.red < c.blue ? c.red : c.blue) : (c.green < c.blue ? c.green : c.blue);
+}
+inline int Highest(const Rgb& c) {
+    return c.red > c.green ? (c.red > c.blue ? c.red : c.blue) : (c.green > c.blue ? c.green : c.blue);
+}
+// Clearly not a grey: the channels lie 80 or more apart, as in the thread colours of designs.
+inline bool IsColoured(const Rgb& c) { return Highest(c) - Lowest(c) >= 80; }
+
 class Canvas {
   public:
     Canvas(int32_t width, int32_t height, Rgb fill = Rgb{128, 128, 128}) : width_(width), height_(height) {
@@ -142,15 +151,34 @@ class Canvas {
     uint32_t* bits_ = nullptr;
 };
 
+// A new canvas holding the pixels of `rect` of `source`; null when it is empty or cannot be read.
+inline std::unique_ptr<Canvas> CanvasCopyOf(HDC source, const RECT& rect) {
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (source == nullptr || width <= 0 || height <= 0) return nullptr;
+    std::unique_ptr<Canvas> canvas(new Canvas(width, height));
+    bool ok = canvas->Ok() && BitBlt(canvas->Dc(), 0, 0, width, height, source, rect.left, rect.top, SRCCOPY);
+    return ok ? std::move(canvas) : nullptr;
+}
+
 // The pixels of a rectangle of the screen; null when it is empty or cannot be read.
 inline std::unique_ptr<Canvas> ScreenCanvas(const RECT& rect) {
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0) return nullptr;
-    std::unique_ptr<Canvas> canvas(new Canvas(width, height));
     HDC screen = GetDC(nullptr);
-    bool ok = canvas->Ok() && BitBlt(canvas->Dc(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    std::unique_ptr<Canvas> canvas = CanvasCopyOf(screen, rect);
     ReleaseDC(nullptr, screen);
-    return ok ? std::move(canvas) : nullptr;
+    return canvas;
+}
+
+// The pixels of a bitmap that no device context holds selected; null when it cannot be read.
+inline std::unique_ptr<Canvas> CanvasOfBitmap(HBITMAP bitmap) {
+    BITMAP info = {};
+    if (bitmap == nullptr || GetObjectA(bitmap, sizeof info, &info) == 0) return nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    std::unique_ptr<Canvas> canvas =
+        old != nullptr ? CanvasCopyOf(memory, RECT{0, 0, info.bmWidth, info.bmHeight}) : nullptr;
+    if (old != nullptr) SelectObject(memory, old);
+    DeleteDC(memory);
+    return canvas;
 }
 
 // Saves the window as it is on the screen as a BMP file.

@@ -9,8 +9,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "render/win32/error_cell.h"
 #include "render/win32/gdi_draw.h"
 #include "render/win32/other_cell.h"
+#include "tests/corpus_manifest.h"
 #include "dib_canvas.h"
 #include "win32_test.h"
 
@@ -33,25 +32,10 @@ const int32_t Columns = 10;
 
 std::vector<std::string> CorpusFiles(const std::string& corpus) {
     std::vector<std::string> files;
-    std::ifstream manifest(corpus + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::istringstream fields(line);
-        std::string file, format;
-        std::getline(fields, file, '\t');
-        std::getline(fields, format, '\t');
+    for (const CorpusEntry& entry : ReadCorpusManifest(corpus))
         // ZIP files are shown as folders, not cells.
-        if (!file.empty() && format != "ZIP") files.push_back(corpus + "/" + file);
-    }
+        if (!entry.file.empty() && entry.format != "ZIP") files.push_back(corpus + "/" + entry.file);
     return files;
-}
-
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return fclose(f) == 0 && ok;
 }
 
 // The extra files of each sheet: a bitmap, a text file, a damaged design, a file of no known type.
@@ -82,15 +66,15 @@ std::vector<std::string> MakeExtraFiles(const std::string& scratch) {
             p[2] = frame ? 0 : char(x * 4);
         }
     files.push_back(scratch + "\\ramp.bmp");
-    WriteBytes(files.back(), bmp);
+    WriteFileBytes(files.back(), bmp.data(), bmp.size());
     std::string text;
     for (int i = 1; i <= 60; ++i) text += "Line " + std::to_string(i) + " of a note about the hoop and threads.\r\n";
     files.push_back(scratch + "\\notes.txt");
-    WriteBytes(files.back(), text);
+    WriteFileText(files.back(), text.c_str());
     files.push_back(scratch + "\\damaged.pes");
-    WriteBytes(files.back(), "#PES0001 this is not a design");
+    WriteFileText(files.back(), "#PES0001 this is not a design");
     files.push_back(scratch + "\\letter.doc");
-    WriteBytes(files.back(), "a file of no design type");
+    WriteFileText(files.back(), "a file of no design type");
     return files;
 }
 

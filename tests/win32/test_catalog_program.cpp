@@ -1,7 +1,8 @@
 // The real Wren-Catalog+.exe, driven from outside as a user would: the "Select Files" dialog at
 // start, paging, "Go To Page", selecting a cell, the Actual Size switch, Copy Page, Full Screen,
-// New and Clear Catalog, zoom and shutdown, checked through window messages, the clipboard's
-// copy of the page picture and the settings file the program writes. Needs a display.
+// New and Clear Catalog, zoom, a command not built yet and shutdown, checked through window
+// messages, the clipboard's copy of the page picture and the settings file the program writes.
+// Needs a display.
 // Usage: test_catalog_program PROGRAM.exe SCRATCH SCREENSHOTS
 //   SCRATCH holds designs\alpha (11 .pes), designs\beta (3 .dst) and designs\gamma\inner (2 .exp);
 //   the test copies the program and catsvc.dll beside it and writes the settings file there.
@@ -19,29 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
+#include "services/win32/select_files.h"
 #include "dib_canvas.h"
 #include "win32_test.h"
 
 namespace {
-
-// Menu and accelerator commands of the main window.
-const WORD CommandSummary = 104;
-const WORD CommandActualSize = 105;
-const WORD CommandShowBorder = 124;
-const WORD CommandCopyPage = 180;
-const WORD CommandNextPage = 200;
-const WORD CommandPreviousPage = 210;
-const WORD CommandFirstPage = 220;
-const WORD CommandLastPage = 230;
-const WORD CommandGoToPage = 235;
-const WORD CommandFullScreen = 310;
-const WORD CommandClearCatalog = 330;
-const WORD CommandNewCatalog = 360;
-const WORD CommandZoom25 = 408;
-
-// Controls of the services library's "Select Files" dialog.
-const int SelectCountId = 1203;
-const int SelectTreeId = 1204;
 
 // The scratch catalog: each folder starts a page of a 4 x 2 layout; gamma holds only a sub-folder.
 const int AlphaFiles = 11, BetaFiles = 3, InnerFiles = 2;
@@ -115,7 +99,7 @@ bool Command(WORD id, WORD source = 0) {
 // The current page as the "Go To Page" dialog shows it (its edit box opens with the current page);
 // the dialog is cancelled. -1 when the dialog did not appear.
 int CurrentPage() {
-    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CommandGoToPage, 0), 0);
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_GOTO_PAGE, 0), 0);
     HWND dialog = WaitForProgramWindow("#32770", "Go To Page");
     if (dialog == nullptr) return -1;
     HWND edit = FindWindowExA(dialog, nullptr, "Edit", nullptr);
@@ -140,7 +124,7 @@ void Type(HWND edit, char key) {
 // "Go To Page" from page 2: a number past the page count is put back to the page it remembers;
 // a valid one and OK show that page.
 void CheckGoToPage() {
-    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CommandGoToPage, 0), 0);
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_GOTO_PAGE, 0), 0);
     HWND dialog = WaitForProgramWindow("#32770", "Go To Page");
     HWND edit = dialog != nullptr ? FindWindowExA(dialog, nullptr, "Edit", nullptr) : nullptr;
     if (!Check(edit != nullptr, "\"Go To Page\" opens with an edit box")) return;
@@ -219,12 +203,7 @@ bool TickCaretItem(HWND tree) {
     }
     if (!found) return false;
     // The dialog finds the clicked item from the message's mouse position.
-    POINT screen = hit.pt;
-    ClientToScreen(tree, &screen);
-    SetCursorPos(screen.x, screen.y);
-    LPARAM at = MAKELPARAM(hit.pt.x, hit.pt.y);
-    PostMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(tree, WM_LBUTTONUP, 0, at);
+    ClickAt(tree, hit.pt);
     return true;
 }
 
@@ -275,7 +254,7 @@ ClipboardCopy CopyPage() {
     DWORD before = GetClipboardSequenceNumber();
     bool changed = false;
     for (int attempt = 0; attempt < 5 && !changed; ++attempt) {
-        Command(CommandCopyPage);
+        Command(CMD_COPY_PAGE);
         changed = WaitUntil([&] { return GetClipboardSequenceNumber() != before; }, 2000);
     }
     if (!changed || !OpenClipboardWithin(StepLimitMs)) return copy;
@@ -334,13 +313,6 @@ struct PixelCounts {
     int all = 0, grey = 0, white = 0, ink = 0, coloured = 0; // ink: neither background grey nor white
 };
 
-int Lowest(const Rgb& c) {
-    return c.red < c.green ? (c.red < c.blue ? c.red : c.blue) : (c.green < c.blue ? c.green : c.blue);
-}
-int Highest(const Rgb& c) {
-    return c.red > c.green ? (c.red > c.blue ? c.red : c.blue) : (c.green > c.blue ? c.green : c.blue);
-}
-
 const Rgb StockGrey = {128, 128, 128}; // the stock grey brush, the page's background
 
 PixelCounts CountPixels(const Canvas& picture, const RECT& box) {
@@ -349,7 +321,7 @@ PixelCounts CountPixels(const Canvas& picture, const RECT& box) {
     counts.grey = picture.CountColour(box, StockGrey);
     counts.white = picture.Count(box, [](const Rgb& c) { return Lowest(c) >= 250; });
     counts.ink = picture.Count(box, [](const Rgb& c) { return c != StockGrey && Lowest(c) < 250; });
-    counts.coloured = picture.Count(box, [](const Rgb& c) { return Highest(c) - Lowest(c) >= 80; });
+    counts.coloured = picture.Count(box, IsColoured);
     return counts;
 }
 
@@ -463,7 +435,7 @@ bool SelectAllFiles() {
     HWND dialog = WaitForProgramWindow("#32770", "Select Files", StartLimitMs);
     if (!Check(dialog != nullptr, "the \"Select Files\" dialog opens at start")) return false;
     Check(GetWindow(dialog, GW_OWNER) == mainWindow, "\"Select Files\" is owned by the main window");
-    HWND tree = GetDlgItem(dialog, SelectTreeId), count = GetDlgItem(dialog, SelectCountId);
+    HWND tree = GetDlgItem(dialog, IDC_SELECT_TREE), count = GetDlgItem(dialog, IDC_SELECT_COUNT);
     if (!Check(tree != nullptr && count != nullptr, "it has the tree and the \"Files Selected:\" count"))
         return false;
     Check(atoi(ControlText(count).c_str()) == 0, "no file is selected at first");
@@ -478,25 +450,25 @@ bool SelectAllFiles() {
 
 void CheckPaging() {
     CheckPage(1, "the new catalog shows page 1");
-    Command(CommandLastPage);
+    Command(CMD_LAST_PAGE);
     CheckPage(PageCount, "Last Page goes to the last page: the catalog has 4 pages");
-    Command(CommandNextPage);
+    Command(CMD_NEXT_PAGE);
     CheckPage(PageCount, "Next Page on the last page stays there");
-    Command(CommandFirstPage);
+    Command(CMD_FIRST_PAGE);
     CheckPage(1, "First Page goes to page 1");
-    Command(CommandPreviousPage);
+    Command(CMD_PREVIOUS_PAGE);
     CheckPage(1, "Previous Page on page 1 stays there");
-    Command(CommandNextPage);
+    Command(CMD_NEXT_PAGE);
     CheckPage(2, "Next Page goes to page 2");
-    Command(CommandNextPage);
+    Command(CMD_NEXT_PAGE);
     CheckPage(3, "Next Page goes to page 3");
-    Command(CommandPreviousPage);
+    Command(CMD_PREVIOUS_PAGE);
     CheckPage(2, "Previous Page goes back to page 2");
 }
 
 // Copies pages 1 to 4 and looks at their cells; answers the width of the page picture at 100 %.
 int CheckPages(const PageLayout& layout) {
-    Command(CommandFirstPage);
+    Command(CMD_FIRST_PAGE);
     ClipboardCopy copy = CopyPage();
     Check(copy.dib && copy.bitmap && copy.palette,
           "Copy Page puts a DIB, a bitmap and a palette on the clipboard");
@@ -514,11 +486,11 @@ int CheckPages(const PageLayout& layout) {
         picture, RECT{layout.Left(), layout.Left(), layout.Right(), layout.Left() + layout.Px(200)});
     Check(title.grey < title.all, "page 1 has a header with a title");
 
-    Command(CommandNextPage);
+    Command(CMD_NEXT_PAGE);
     CheckSummaryCells(CopyPage(), layout, AlphaFiles - CellsPerPage, true, "page 2 (the rest of alpha)");
-    Command(CommandNextPage);
+    Command(CMD_NEXT_PAGE);
     CheckSummaryCells(CopyPage(), layout, BetaFiles, false, "page 3 (beta starts a page)");
-    Command(CommandNextPage);
+    Command(CMD_NEXT_PAGE);
     CheckSummaryCells(CopyPage(), layout, InnerFiles, false, "page 4 (gamma\\inner; gamma has no page)");
     return fullWidth;
 }
@@ -533,22 +505,22 @@ void ClickCell(const PageLayout& layout, int cell) {
 }
 
 void CheckActualSize(const PageLayout& layout, const std::string& shots) {
-    Command(CommandFirstPage);
-    Command(CommandNextPage);
+    Command(CMD_FIRST_PAGE);
+    Command(CMD_NEXT_PAGE);
     CheckPage(2, "back on page 2");
     // A click on the 5th cell, which has no file, selects nothing: the switch to Actual Size
     // (Ctrl+A arrives as command 105 from an accelerator and toggles the view) follows the page's
     // first cell, index 8.
     ClickCell(layout, 4);
-    Command(CommandActualSize, 1);
+    Command(CMD_ACTUAL_SIZE, 1);
     CheckPage(9, "after a click on a blank cell, Actual Size shows the page's first file (page 9)");
-    Command(CommandActualSize, 1);
+    Command(CMD_ACTUAL_SIZE, 1);
     CheckPage(2, "and Ctrl+A returns to page 2");
     // The third cell of page 2 holds index 10, alpha's 11th file. "Summary" chosen from the menu
     // while in Summary does nothing, so the selection stays.
     ClickCell(layout, 2);
-    Command(CommandSummary);
-    Command(CommandActualSize, 1);
+    Command(CMD_SUMMARY);
+    Command(CMD_ACTUAL_SIZE, 1);
     CheckPage(
         11, "Actual Size with the 3rd cell of page 2 selected (and \"Summary\" chosen again) shows page 11");
     ClipboardCopy copy = CopyPage();
@@ -563,12 +535,12 @@ void CheckActualSize(const PageLayout& layout, const std::string& shots) {
     LetItPaint();
     Check(SaveScreenshot(mainWindow, (shots + "\\catalog-actual-size.bmp").c_str()),
           "screenshot of the Actual Size view saved");
-    Command(CommandActualSize, 1);
+    Command(CMD_ACTUAL_SIZE, 1);
     CheckPage(2, "Ctrl+A again returns to Summary on page 2");
 }
 
 void CheckFullScreen() {
-    Command(CommandFullScreen);
+    Command(CMD_FULL_SCREEN);
     HWND view = WaitForProgramWindow("ViewClass", nullptr);
     if (!Check(view != nullptr, "Full Screen opens a \"ViewClass\" window")) return;
     RECT rect = {};
@@ -596,20 +568,20 @@ void CheckFullScreen() {
 // "New Catalog" cancelled keeps the catalog; "Clear Catalog" then shows the empty-catalog page,
 // the built-in sample design in every cell.
 void CheckNewAndClear(const PageLayout& layout) {
-    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CommandNewCatalog, 0), 0);
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_NEW_CATALOG, 0), 0);
     HWND dialog = WaitForProgramWindow("#32770", "Select Files");
     if (Check(dialog != nullptr, "New Catalog opens \"Select Files\"")) {
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         Check(WaitUntil([&] { return !IsWindow(dialog); }), "Cancel closes it");
-        Command(CommandLastPage);
+        Command(CMD_LAST_PAGE);
         CheckPage(PageCount, "the cancelled New Catalog keeps the catalog of 4 pages");
     }
-    Command(CommandClearCatalog);
+    Command(CMD_CLEAR_CATALOG);
     CheckSummaryCells(CopyPage(), layout, CellsPerPage, true, "after Clear Catalog, the sample design");
 }
 
 void CheckZoom(int fullWidth) {
-    Command(CommandZoom25);
+    Command(CMD_ZOOM_25);
     int width = CopyPage().Width();
     char what[200];
     snprintf(what, sizeof what, "at 25 %% the page picture is a quarter as wide (%d against %d at 100 %%)",
@@ -617,9 +589,21 @@ void CheckZoom(int fullWidth) {
     Check(fullWidth > 0 && abs(width * 4 - fullWidth) <= 8, what);
 }
 
+// A command whose dialog is not built yet (F6, Convert Design Files) answers with one message,
+// captioned with its menu text without the "&" and the key.
+void CheckNotAvailable() {
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_CONVERT, 1), 0);
+    HWND box = WaitForProgramWindow("#32770", "Convert Design Files...");
+    if (!Check(box != nullptr, "F6 opens a message box captioned \"Convert Design Files...\"")) return;
+    std::string text = ControlText(GetDlgItem(box, 0xFFFF));
+    Check(text.find("not available yet") != std::string::npos, ("it says \"" + text + "\"").c_str());
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    Check(WaitUntil([&] { return !IsWindow(box); }), "OK closes it");
+}
+
 // Closes the program and checks the settings it saved.
 void CheckShutdown(const std::string& ini) {
-    Command(CommandShowBorder); // the border switch goes off and is saved as "NO"
+    Command(CMD_SHOW_BORDER); // the border switch goes off and is saved as "NO"
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
     GetWindowPlacement(mainWindow, &placement);
@@ -650,10 +634,6 @@ void CheckShutdown(const std::string& ini) {
                  e.value.c_str(), value.c_str());
         Check(value == e.value, what);
     }
-}
-
-bool CopyInto(const std::string& source, const std::string& folder, const char* name) {
-    return CopyFileA(source.c_str(), (folder + "\\" + name).c_str(), FALSE) != FALSE;
 }
 
 } // namespace
@@ -698,7 +678,7 @@ int main(int argc, char** argv) {
         CheckPaging();
         CheckGoToPage();
         int fullWidth = CheckPages(layout);
-        Command(CommandFirstPage);
+        Command(CMD_FIRST_PAGE);
         LetItPaint();
         Check(SaveScreenshot(mainWindow, (shots + "\\catalog-summary.bmp").c_str()),
               "screenshot of the Summary view saved");
@@ -706,6 +686,7 @@ int main(int argc, char** argv) {
         CheckFullScreen();
         CheckNewAndClear(layout);
         CheckZoom(fullWidth);
+        CheckNotAvailable();
         CheckShutdown(ini);
     }
     if (ProgramRunning()) {

@@ -107,11 +107,7 @@ std::string IniValue(const char* section, const char* key) {
 
 void WriteIni(const char* text) {
     DeleteFileA(ini.c_str());
-    FILE* file = fopen(ini.c_str(), "wb");
-    if (file != nullptr) {
-        fputs(text, file);
-        fclose(file);
-    }
+    WriteFileText(ini, text);
 }
 
 void CheckPaths() {
@@ -317,10 +313,6 @@ int RunChild() {
     return Finish();
 }
 
-bool CopyBeside(const char* source, const std::string& folderPath, const char* name) {
-    return CopyFileA(source, (folderPath + "\\" + name).c_str(), FALSE) != FALSE;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -336,7 +328,7 @@ int main(int argc, char** argv) {
     if (length == 0 || length >= MAX_PATH) return 2;
     std::string libraryPath = std::string(self, strrchr(self, '\\') + 1) + "catsvc.dll";
     DeleteFileA((scratch + "\\Wren-Tools.ini").c_str());
-    if (!CopyBeside(self, scratch, "test_catsvc_settings.exe") || !CopyBeside(libraryPath.c_str(), scratch, "catsvc.dll")) {
+    if (!CopyInto(self, scratch, "test_catsvc_settings.exe") || !CopyInto(libraryPath, scratch, "catsvc.dll")) {
         fprintf(stderr, "cannot copy the test into %s\n", scratch.c_str());
         return 2;
     }

@@ -89,13 +89,6 @@ DibHandle ReadFromBytes(const std::vector<uint8_t>& file) {
     return ReadBmpMemory(file.data(), file.data() + file.size(), &result);
 }
 
-bool WriteFileBytes(const std::string& path, const void* bytes, size_t size) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = fwrite(bytes, 1, size, f) == size;
-    return fclose(f) == 0 && ok;
-}
-
 // The quadrants of a picture expected in the box (left, top, width, height).
 bool QuadrantsAt(const Canvas& canvas, int32_t left, int32_t top, int32_t width, int32_t height) {
     return canvas.At(left + width / 4, top + height / 4) == TopLeft &&

@@ -265,29 +265,26 @@ struct Dialog {
     HWND Item(int id) const { return GetDlgItem(window, id); }
     std::string Count() const { return WindowText(Item(IDC_SELECT_COUNT)); }
 
+    // The item's text; false when the tree does not answer.
+    bool Text(HTREEITEM at, char (&buffer)[256]) const {
+        TVITEMA item = {};
+        item.mask = TVIF_TEXT;
+        item.hItem = at;
+        item.pszText = buffer;
+        item.cchTextMax = sizeof(buffer);
+        return SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) != 0;
+    }
     HTREEITEM Child(HTREEITEM parent, const char* text) const {
         char buffer[256];
-        for (HTREEITEM at = TreeView_GetChild(tree, parent); at != nullptr; at = TreeView_GetNextSibling(tree, at)) {
-            TVITEMA item = {};
-            item.mask = TVIF_TEXT;
-            item.hItem = at;
-            item.pszText = buffer;
-            item.cchTextMax = sizeof(buffer);
-            if (SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) && lstrcmpiA(buffer, text) == 0)
-                return at;
-        }
+        for (HTREEITEM at = TreeView_GetChild(tree, parent); at != nullptr; at = TreeView_GetNextSibling(tree, at))
+            if (Text(at, buffer) && lstrcmpiA(buffer, text) == 0) return at;
         return nullptr;
     }
     std::vector<std::string> Texts(HTREEITEM parent) const {
         std::vector<std::string> texts;
         char buffer[256];
         for (HTREEITEM at = TreeView_GetChild(tree, parent); at != nullptr; at = TreeView_GetNextSibling(tree, at)) {
-            TVITEMA item = {};
-            item.mask = TVIF_TEXT;
-            item.hItem = at;
-            item.pszText = buffer;
-            item.cchTextMax = sizeof(buffer);
-            SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+            Text(at, buffer);
             texts.push_back(buffer);
         }
         return texts;
@@ -315,12 +312,7 @@ struct Dialog {
             if (TreeView_HitTest(tree, &hit) == item && (hit.flags & part)) break;
         }
         if (hit.pt.x < 0) return false;
-        POINT screen = hit.pt;
-        ClientToScreen(tree, &screen);
-        SetCursorPos(screen.x, screen.y);
-        LPARAM at = MAKELPARAM(hit.pt.x, hit.pt.y);
-        PostMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageA(tree, WM_LBUTTONUP, 0, at);
+        ClickAt(tree, hit.pt);
         return true;
     }
     // Ticks an item's red box and waits until its state and the count have followed.
@@ -573,13 +565,6 @@ void CorpusCatalog(const std::string& corpus, const char* screenshot) {
     Check(FindWindowExA(owner, nullptr, WC_TREEVIEWA, nullptr) == nullptr, "discard: the tree window is gone");
 }
 
-void WriteFileText(const std::string& path, const char* text) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) return;
-    fputs(text, file);
-    fclose(file);
-}
-
 // A scratch folder of small cases: order, ticks and states, empty folders, filters, ZIP modes.
 void ScratchCases(const std::string& corpus, const std::string& scratch) {
     std::string design = corpus + "\\pes\\emm-star.pes";
@@ -782,9 +767,7 @@ int Benchmark(const std::string& scratch, int count) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], "--bench") == 0) {
-        std::string scratch = argv[2];
-        for (char& c : scratch)
-            if (c == '/') c = '\\';
+        std::string scratch = WindowsPath(argv[2]);
         uiThread = GetCurrentThreadId();
         HMODULE library = LoadLibraryA("catsvc.dll");
         if (library == nullptr || !ResolveAll(library)) return 1;
@@ -796,10 +779,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: test_file_tree CORPUS SCRATCH SCREENSHOT.bmp\n");
         return 2;
     }
-    std::string corpus = argv[1], scratch = argv[2];
-    for (std::string* path : {&corpus, &scratch})
-        for (char& c : *path)
-            if (c == '/') c = '\\';
+    std::string corpus = WindowsPath(argv[1]), scratch = WindowsPath(argv[2]);
     uiThread = GetCurrentThreadId();
     HMODULE library = LoadLibraryA("catsvc.dll");
     if (!Check(library != nullptr, "catsvc.dll loads") || !ResolveAll(library)) return Finish();

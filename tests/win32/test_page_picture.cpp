@@ -6,8 +6,8 @@
 
 #include <stdio.h>
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "app/win32/catalog.h"
 #include "app/win32/page_picture.h"
@@ -15,60 +15,28 @@
 #include "print/win32/page_geometry_win32.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/gdi_draw.h"
+#include "dib_canvas.h"
 #include "win32_test.h"
 
 namespace {
 
-const uint32_t Grey = 0x808080;
+const Rgb Grey = {128, 128, 128}; // the stock grey brush, the page's background
 
-// The pixels of a bitmap, read back as 32-bit RGB rows, top row first.
-struct Pixels {
-    int32_t width = 0, height = 0;
-    std::vector<uint32_t> bits;
-
-    explicit Pixels(HBITMAP bitmap) {
-        BITMAP info = {};
-        if (bitmap == nullptr || GetObjectA(bitmap, sizeof(info), &info) == 0) return;
-        width = info.bmWidth;
-        height = info.bmHeight;
-        bits.assign(size_t(width) * size_t(height), 0);
-        BITMAPINFO header = {};
-        header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        header.bmiHeader.biWidth = width;
-        header.bmiHeader.biHeight = -height;
-        header.bmiHeader.biPlanes = 1;
-        header.bmiHeader.biBitCount = 32;
-        header.bmiHeader.biCompression = BI_RGB;
-        HDC screen = GetDC(nullptr);
-        GetDIBits(screen, bitmap, 0, UINT(height), bits.data(), &header, DIB_RGB_COLORS);
-        ReleaseDC(nullptr, screen);
-    }
-    uint32_t At(int32_t x, int32_t y) const { return bits[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
-    // Pixels of `rect` that are not the background grey.
-    long Drawn(const RECT& rect) const {
-        long count = 0;
-        for (int32_t y = rect.top; y < rect.bottom && y < height; ++y)
-            for (int32_t x = rect.left; x < rect.right && x < width; ++x) count += At(x, y) != Grey;
-        return count;
-    }
-    // Pixels of `rect` that are clearly yellow, like the built-in bee's stripes.
-    long Yellow(const RECT& rect) const {
-        long count = 0;
-        for (int32_t y = rect.top; y < rect.bottom; ++y)
-            for (int32_t x = rect.left; x < rect.right; ++x) {
-                uint32_t p = At(x, y);
-                count += (p >> 16 & 255) > 200 && (p >> 8 & 255) > 180 && (p & 255) < 90;
-            }
-        return count;
-    }
-    // Whether `a` and `b` (of the same size) hold the same pixels.
-    bool Same(const RECT& a, const RECT& b) const {
-        for (int32_t y = 0; y < a.bottom - a.top; ++y)
-            for (int32_t x = 0; x < a.right - a.left; ++x)
-                if (At(a.left + x, a.top + y) != At(b.left + x, b.top + y)) return false;
-        return true;
-    }
-};
+// Pixels of `rect` that are not the background grey.
+int32_t Drawn(const Canvas& page, const RECT& rect) {
+    return page.Count(rect, [](const Rgb& c) { return c != Grey; });
+}
+// Pixels of `rect` that are clearly yellow, like the built-in bee's stripes.
+int32_t Yellow(const Canvas& page, const RECT& rect) {
+    return page.Count(rect, [](const Rgb& c) { return c.red > 200 && c.green > 180 && c.blue < 90; });
+}
+// Whether `a` and `b` (of the same size) hold the same pixels.
+bool Same(const Canvas& page, const RECT& a, const RECT& b) {
+    for (int32_t y = 0; y < a.bottom - a.top; ++y)
+        for (int32_t x = 0; x < a.right - a.left; ++x)
+            if (page.At(a.left + x, a.top + y) != page.At(b.left + x, b.top + y)) return false;
+    return true;
+}
 
 RECT Cell(const ViewState& view, int32_t column, int32_t row) {
     PageRect r = CellRect(view, column, row);
@@ -90,39 +58,36 @@ ViewState ScreenView() {
 void EmptyCatalogPages(const SampleDesign& sample) {
     ViewState view = ScreenView();
     HBITMAP picture = ComposePagePicture(view, sample);
-    Pixels page(picture);
+    std::unique_ptr<Canvas> composed = CanvasOfBitmap(picture);
+    DeleteObject(picture);
     PageRect area = PageContentRect(view);
-    CheckEqual(page.width, area.right, "empty: the picture is as wide as the page area's right edge");
-    CheckEqual(page.height, area.bottom, "empty: and as high as its bottom edge");
+    CheckEqual(composed != nullptr ? composed->Width() : 0, area.right,
+               "empty: the picture is as wide as the page area's right edge");
+    if (composed == nullptr) return;
+    const Canvas& page = *composed;
+    CheckEqual(page.Height(), area.bottom, "empty: and as high as its bottom edge");
     Check(page.At(area.left / 2, area.top / 2) == Grey, "empty: outside the page area the picture is grey");
     RECT first = Cell(view, 0, 0);
-    Check(page.Yellow(first) > 100, "empty: the built-in design is drawn in its thread colours");
+    Check(Yellow(page, first) > 100, "empty: the built-in design is drawn in its thread colours");
     bool same = true;
     for (int32_t row = 0; row < 4; ++row)
-        for (int32_t column = 0; column < 2; ++column) same = same && page.Same(first, Cell(view, column, row));
+        for (int32_t column = 0; column < 2; ++column) same = same && Same(page, first, Cell(view, column, row));
     Check(same, "empty: every cell of the summary page shows the same picture");
     RECT title = {area.left, area.top, area.left + (area.right - area.left) / 2, area.top + view.headerHeight / 3};
     RECT number = {area.right - (area.right - area.left) / 4, area.top, area.right, area.top + view.headerHeight / 3};
     RECT date = {area.left, area.top + view.headerHeight / 3, area.left + (area.right - area.left) / 2,
                  area.top + view.headerHeight};
-    Check(page.Drawn(title) > 20 && page.Drawn(number) > 20 && page.Drawn(date) > 20,
+    Check(Drawn(page, title) > 20 && Drawn(page, number) > 20 && Drawn(page, date) > 20,
           "empty: the header has its title, page number and printed date");
-    DeleteObject(picture);
 
     view.viewMode = ViewActualSize;
     view.currentLayout = ActualSizeLayoutCurrent;
     picture = ComposePagePicture(view, sample);
-    Pixels actual(picture);
-    RECT whole = Cell(view, 0, 0);
-    Check(actual.Yellow(whole) > 4 * page.Yellow(first), "actual size: one larger picture of the built-in design");
+    std::unique_ptr<Canvas> actual = CanvasOfBitmap(picture);
     DeleteObject(picture);
-}
-
-void WriteText(const std::string& path, const char* text) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) return;
-    fputs(text, file);
-    fclose(file);
+    RECT whole = Cell(view, 0, 0);
+    Check(actual != nullptr && Yellow(*actual, whole) > 4 * Yellow(page, first),
+          "actual size: one larger picture of the built-in design");
 }
 
 // One summary page with a design, a vanished design, a damaged design and a file of no design
@@ -132,48 +97,32 @@ void FileCells(const std::string& corpus, const std::string& scratch) {
     std::string design = corpus + "\\pes\\emm-star.pes", gone = scratch + "\\gone.pes";
     std::string damaged = scratch + "\\damaged.dst", other = scratch + "\\letter.doc";
     DeleteFileA(gone.c_str());
-    WriteText(damaged, "not a design");
-    WriteText(other, "a file of no design type");
+    WriteFileText(damaged, "not a design");
+    WriteFileText(other, "a file of no design type");
     const char* paths[] = {design.c_str(), gone.c_str(), damaged.c_str(), other.c_str()};
 
     ViewState view = ScreenView();
     PageRect area = PageContentRect(view);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP picture = CreateCompatibleBitmap(screen, area.right, area.bottom);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(memory, picture);
-    RECT whole = {0, 0, area.right, area.bottom};
-    FillRect(memory, &whole, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    DrawPageCells(memory, view, paths, 4, true);
-    SelectObject(memory, old);
-    Pixels page(picture);
-    Check(page.Drawn(Cell(view, 0, 0)) > 1000, "summary: a design's cell is drawn");
-    CheckEqual(page.Drawn(Cell(view, 1, 0)), 0, "summary: a design that vanished from disk leaves its cell blank");
-    Check(page.Drawn(Cell(view, 0, 1)) > 100, "summary: a damaged design shows its error cell");
-    Check(page.Drawn(Cell(view, 1, 1)) > 100, "summary: a file of no design type shows the other-file cell");
-    CheckEqual(page.Drawn(Cell(view, 0, 2)) + page.Drawn(Cell(view, 1, 3)), 0, "summary: cells after the files stay blank");
+    Canvas page(area.right, area.bottom, Grey);
+    DrawPageCells(page.Dc(), view, paths, 4, true);
+    Check(Drawn(page, Cell(view, 0, 0)) > 1000, "summary: a design's cell is drawn");
+    CheckEqual(Drawn(page, Cell(view, 1, 0)), 0, "summary: a design that vanished from disk leaves its cell blank");
+    Check(Drawn(page, Cell(view, 0, 1)) > 100, "summary: a damaged design shows its error cell");
+    Check(Drawn(page, Cell(view, 1, 1)) > 100, "summary: a file of no design type shows the other-file cell");
+    CheckEqual(Drawn(page, Cell(view, 0, 2)) + Drawn(page, Cell(view, 1, 3)), 0,
+               "summary: cells after the files stay blank");
 
     view.viewMode = ViewActualSize;
     view.currentLayout = ActualSizeLayoutCurrent;
-    old = SelectObject(memory, picture);
-    FillRect(memory, &whole, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    DrawPageCells(memory, view, paths + 1, 1, true);
-    SelectObject(memory, old);
-    Pixels actual(picture);
-    Check(actual.Drawn(Cell(view, 0, 0)) > 100, "actual size: a design that vanished shows its error cell");
-    DeleteObject(picture);
-    DeleteDC(memory);
+    page.Fill(Grey);
+    DrawPageCells(page.Dc(), view, paths + 1, 1, true);
+    Check(Drawn(page, Cell(view, 0, 0)) > 100, "actual size: a design that vanished shows its error cell");
 }
 
 // Rows of `rect` holding a pixel that is not the background grey.
-int32_t InkRows(const Pixels& page, const RECT& rect) {
+int32_t InkRows(const Canvas& page, const RECT& rect) {
     int32_t rows = 0;
-    for (int32_t y = rect.top; y < rect.bottom; ++y) {
-        bool ink = false;
-        for (int32_t x = rect.left; x < rect.right && !ink; ++x) ink = page.At(x, y) != Grey;
-        rows += ink;
-    }
+    for (int32_t y = rect.top; y < rect.bottom; ++y) rows += Drawn(page, RECT{rect.left, y, rect.right, y + 1}) > 0;
     return rows;
 }
 
@@ -183,27 +132,16 @@ void LongTitle() {
     view.viewMode = ViewActualSize;
     view.currentLayout = ActualSizeLayoutCurrent;
     PageRect area = PageContentRect(view);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP picture = CreateCompatibleBitmap(screen, area.right, area.bottom);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(memory, picture);
-    RECT whole = {0, 0, area.right, area.bottom};
-    int32_t band = CellFontLineHeight(memory, 1);
+    Canvas page(area.right, area.bottom, Grey);
+    int32_t band = CellFontLineHeight(page.Dc(), 1);
     RECT shortTitle = {area.left, area.top, area.left + (area.right - area.left) / 2, area.top + band};
-    FillRect(memory, &whole, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    DrawPageHeader(memory, view, "Z:\\Designs\\", "A-Design-With-A-Long-Name.pes", 0, 0);
-    SelectObject(memory, old);
-    int32_t shortRows = InkRows(Pixels(picture), shortTitle);
-    old = SelectObject(memory, picture);
-    FillRect(memory, &whole, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    DrawPageHeader(page.Dc(), view, "Z:\\Designs\\", "A-Design-With-A-Long-Name.pes", 0, 0);
+    int32_t shortRows = InkRows(page, shortTitle);
+    page.Fill(Grey);
     const char* path = "Z:\\Work\\Embroidery\\Collections\\Spring Flowers And Garden Animals\\Sheep\\";
-    DrawPageHeader(memory, view, path, "A-Design-With-A-Long-Name.pes", 0, 0);
-    SelectObject(memory, old);
-    int32_t longRows = InkRows(Pixels(picture), shortTitle);
+    DrawPageHeader(page.Dc(), view, path, "A-Design-With-A-Long-Name.pes", 0, 0);
+    int32_t longRows = InkRows(page, shortTitle);
     Check(longRows > 0 && longRows < shortRows, "header: a long title is drawn smaller to fit beside the right-hand text");
-    DeleteObject(picture);
-    DeleteDC(memory);
 }
 
 } // namespace
@@ -213,10 +151,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: test_page_picture CORPUS SCRATCH\n");
         return 2;
     }
-    std::string corpus = argv[1], scratch = argv[2];
-    for (std::string* path : {&corpus, &scratch})
-        for (char& c : *path)
-            if (c == '/') c = '\\';
+    std::string corpus = WindowsPath(argv[1]), scratch = WindowsPath(argv[2]);
     SampleDesign sample;
     LoadSampleDesign(sample);
     if (Check(sample.object != nullptr, "the built-in design loads")) EmptyCatalogPages(sample);

@@ -9,9 +9,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "dib_canvas.h"
 #include "win32_test.h"
 
 namespace {
@@ -26,44 +28,9 @@ const DWORD PollMs = 100;
 int CountColouredPixels(HWND window) {
     RECT client;
     if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return 0;
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    int width = client.right, height = client.bottom;
-
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-    SelectObject(memory, old);
-
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    int count = 0;
-    DWORD* pixels = static_cast<DWORD*>(HeapAlloc(GetProcessHeap(), 0, size_t(width) * size_t(height) * 4));
-    if (pixels != nullptr &&
-        GetDIBits(memory, bitmap, 0, UINT(height), pixels, &info, DIB_RGB_COLORS) == height) {
-        for (int i = 0; i < width * height; ++i) {
-            int blue = pixels[i] & 0xFF, green = (pixels[i] >> 8) & 0xFF, red = (pixels[i] >> 16) & 0xFF;
-            int high = red > green ? (red > blue ? red : blue) : (green > blue ? green : blue);
-            int low = red < green ? (red < blue ? red : blue) : (green < blue ? green : blue);
-            if (high - low >= 80) ++count;
-        }
-    }
-    if (pixels != nullptr) HeapFree(GetProcessHeap(), 0, pixels);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return count;
-}
-
-bool CopyInto(const std::string& source, const std::string& folder, const char* name) {
-    return CopyFileA(source.c_str(), (folder + "\\" + name).c_str(), FALSE) != FALSE;
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    std::unique_ptr<Canvas> shown = ScreenCanvas(client);
+    return shown != nullptr ? shown->Count(shown->Whole(), IsColoured) : 0;
 }
 
 // Copies the program and catsvc.dll (beside it) into `folder`, without a settings file.

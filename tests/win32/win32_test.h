@@ -1,4 +1,5 @@
-// Shared by the Win32 test programs: one result line per check, a closing count, and file reading.
+// Shared by the Win32 test programs: one result line per check, a closing count, file reading and
+// writing, finding a program's windows and clicking into them.
 // A test's exit code is Finish()'s answer: 0 when every check passed.
 #pragma once
 
@@ -8,6 +9,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <string>
 
 inline int checksPassed = 0;
 inline int checksFailed = 0;
@@ -55,6 +58,42 @@ inline uint8_t* ReadFileBytes(const char* path, size_t* size) {
     }
     fclose(file);
     return bytes;
+}
+
+// `path` with a backslash for every slash: the test programs are handed paths of the build's
+// (Linux) side, seen by Wine on drive Z:.
+inline std::string WindowsPath(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+// Writes the bytes as the whole file; false when it cannot be written.
+inline bool WriteFileBytes(const std::string& path, const void* bytes, size_t size) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = fwrite(bytes, 1, size, file) == size;
+    return fclose(file) == 0 && ok;
+}
+inline bool WriteFileText(const std::string& path, const char* text) {
+    return WriteFileBytes(path, text, strlen(text));
+}
+
+// Copies the file `source` into `folder` as `name`, replacing one that is there.
+inline bool CopyInto(const std::string& source, const std::string& folder, const char* name) {
+    return CopyFileA(source.c_str(), (folder + "\\" + name).c_str(), FALSE) != FALSE;
+}
+
+// A left click at `point` of the window's client area, as the mouse gives it: the cursor moves
+// there, then the button's down and up messages are posted (a control that asks where the mouse
+// is finds it at the point).
+inline void ClickAt(HWND window, POINT point) {
+    POINT screen = point;
+    ClientToScreen(window, &screen);
+    SetCursorPos(screen.x, screen.y);
+    LPARAM at = MAKELPARAM(point.x, point.y);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(window, WM_LBUTTONUP, 0, at);
 }
 
 // A top-level window of the process `processId` with this class and, when given, this caption;

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "app/view_state.h"
+#include "print/view_state.h"
 
 struct CatalogState {
     bool open = false;        // after a confirmed "New Catalog", until "Clear Catalog"

@@ -2,6 +2,7 @@
 // main window with its saved placement, the first "New Catalog", and the message loop.
 #include <windows.h>
 
+#include "app/win32/full_screen.h"
 #include "app/win32/main_window.h"
 #include "app/win32/version_check.h"
 #include "design/frame.h"

@@ -1,43 +1,44 @@
 #include "app/win32/main_window.h"
 
-#include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include "app/catalog_pages.h"
 #include "app/view_rules.h"
 #include "app/win32/catalog.h"
+#include "app/win32/copy_page.h"
+#include "app/win32/file_commands.h"
+#include "app/win32/full_screen.h"
+#include "app/win32/menu_state.h"
+#include "app/win32/not_available.h"
+#include "app/win32/page_commands.h"
 #include "app/win32/page_picture.h"
+#include "app/win32/print_commands.h"
+#include "app/win32/view_commands.h"
 #include "design/pes.h"
 #include "print/page_geometry.h"
 #include "print/page_layout.h"
 #include "print/win32/page_geometry_win32.h"
 #include "render/design_text.h"
 #include "render/win32/cell_text.h"
-#include "render/win32/dib.h"
 #include "render/win32/gdi_draw.h"
 #include "resources/resource.h"
 #include "services/settings.h"
 #include "services/win32/window_placement.h"
 
 const char MainClassName[] = "Wren-Catalog Plus";
-const char ViewClassName[] = "ViewClass";
 
 ViewState View;
 
 namespace {
 
 enum : int {
-    ZipDisplayNothing = 1,
     TitleSize = 256,
-    MenuTextSize = 300,
     DebugPageSteps = 49,
 };
 
 struct Window {
     HINSTANCE instance = nullptr;
     HWND main = nullptr;
-    HWND fullScreen = nullptr; // the full-screen view while it exists
     HBITMAP picture = nullptr; // the current page, composed once
     int32_t pictureWidth = 0, pictureHeight = 0;
     int32_t scrollX = 0, scrollY = 0;
@@ -46,24 +47,6 @@ struct Window {
 };
 
 Window app;
-
-// The message shown for commands whose part of the program is not built yet.
-void NotAvailableYet(HWND window, int command) {
-    char text[TitleSize], caption[TitleSize];
-    LoadStringA(app.instance, IDS_NOT_AVAILABLE, text, sizeof(text));
-    if (GetMenuStringA(GetMenu(window), UINT(command), caption, sizeof(caption), MF_BYCOMMAND) <= 0)
-        LoadStringA(app.instance, IDS_MAIN_TITLE, caption, sizeof(caption));
-    // The menu text without its accelerator and mnemonic marks.
-    char* tab = strchr(caption, '\t');
-    if (tab != nullptr) *tab = 0;
-    char* out = caption;
-    for (const char* in = caption; *in != 0; ++in)
-        if (*in != '&') *out++ = *in;
-    *out = 0;
-    MessageBoxA(window, text, caption, MB_OK | MB_ICONINFORMATION);
-}
-
-// ---- Screen device and page picture ----
 
 int32_t ScreenResolution(int index) {
     HDC screen = GetDC(nullptr);
@@ -154,263 +137,6 @@ void SetUpZoom(HWND window) {
     RecomposePage(true);
 }
 
-// ---- Menu ----
-
-const int ZoomItems[] = {CMD_ZOOM_100, CMD_ZOOM_75, CMD_ZOOM_50, CMD_ZOOM_25};
-const int32_t ZoomValues[] = {100, 75, 50, 25};
-
-int ZoomItem() {
-    for (int i = 0; i < 4; ++i)
-        if (View.zoom == ZoomValues[i]) return ZoomItems[i];
-    return CMD_ZOOM_FIT;
-}
-
-void MarkMenu(HMENU menu) {
-    CheckMenuRadioItem(menu, CMD_ZOOM_100, CMD_ZOOM_FIT, ZoomItem(), MF_BYCOMMAND);
-    CheckMenuRadioItem(menu, CMD_SUMMARY, CMD_ACTUAL_SIZE, View.viewMode == ViewActualSize ? CMD_ACTUAL_SIZE : CMD_SUMMARY,
-                       MF_BYCOMMAND);
-    CheckMenuRadioItem(menu, CMD_FILENAME_ONLY, CMD_COLOR_BREAKS, CMD_FILENAME_ONLY + View.dataDisplay, MF_BYCOMMAND);
-    CheckMenuItem(menu, CMD_SHOW_HOOP, MF_BYCOMMAND | (ShowHoop ? MF_CHECKED : MF_UNCHECKED));
-    CheckMenuItem(menu, CMD_SHOW_BORDER, MF_BYCOMMAND | (ShowBorder ? MF_CHECKED : MF_UNCHECKED));
-}
-
-bool SelectedItemText(char* text) {
-    return Catalog.open && View.selectedCell >= 0 &&
-           GetCatalogItemText(IndexOfCell(View.currentPage, View.selectedCell, GetCellsPerPage()), text);
-}
-
-void EnableItems(HMENU menu, const MenuFacts& facts) {
-    for (int i = 0, count = GetMenuItemCount(menu); i < count; ++i) {
-        HMENU sub = GetSubMenu(menu, i);
-        if (sub != nullptr) {
-            EnableItems(sub, facts);
-            continue;
-        }
-        int id = int(GetMenuItemID(menu, i));
-        if (id > 0)
-            EnableMenuItem(menu, UINT(id), MF_BYCOMMAND | (MenuItemEnabled(id, facts) ? MF_ENABLED : MF_GRAYED));
-    }
-}
-
-// The menu state: greyed items, the texts of Edit and Delete, and the marks.
-void UpdateMenuState(HWND window) {
-    HMENU menu = GetMenu(window);
-    if (menu == nullptr) return;
-    char name[MenuTextSize - 20];
-    MenuFacts facts = {Catalog.open, GetSettingChoice(SettingDisplayZipAs) != ZipDisplayNothing, false,
-                       SelectedItemText(name)};
-    EnableItems(menu, facts);
-    char edit[MenuTextSize], remove[MenuTextSize];
-    if (facts.selectedFile) {
-        snprintf(edit, sizeof(edit), "&Edit %s", name);
-        snprintf(remove, sizeof(remove), "&Delete %s\tDel", name);
-    } else {
-        lstrcpyA(edit, "&Edit file");
-        lstrcpyA(remove, "&Delete File\tDel");
-    }
-    UINT state = facts.selectedFile ? MF_ENABLED : MF_GRAYED;
-    ModifyMenuA(menu, CMD_EDIT_FILE, MF_BYCOMMAND | MF_STRING | state, CMD_EDIT_FILE, edit);
-    ModifyMenuA(menu, CMD_DELETE_FILE, MF_BYCOMMAND | MF_STRING | state, CMD_DELETE_FILE, remove);
-    MarkMenu(menu);
-}
-
-// ---- Pages and views ----
-
-void GoToPage(int32_t page) {
-    View.currentPage = page;
-    RecomposePage(true);
-}
-
-// Switches between Summary and Actual Size, keeping the selected design (or the page's first) in view.
-void SwitchView(int32_t mode) {
-    int32_t follow = SelectedCatalogIndex();
-    View.viewMode = mode;
-    View.currentLayout = mode == ViewActualSize ? ActualSizeLayoutCurrent : SummaryLayoutCurrent;
-    int32_t index = NumberCatalog(CellsPerPageOf(View), follow);
-    if (index >= 0) View.currentPage = PageOfIndex(index, GetCellsPerPage());
-    if (View.currentPage > GetPageCount() && GetPageCount() > 0) View.currentPage = GetPageCount();
-    if (View.currentPage < 1) View.currentPage = 1;
-    RecomposePage(true);
-}
-
-// ---- "Go To Page" ----
-
-struct GoToPageState {
-    int32_t remembered;
-    bool updating;
-};
-
-// Reads the edit box as a page; anything but 1 .. page count is replaced by the remembered page.
-void CheckPageText(HWND dialog, GoToPageState* state) {
-    char text[32];
-    GetDlgItemTextA(dialog, IDC_PAGE_NUMBER, text, sizeof(text));
-    int32_t page = ParsePageNumber(text, GetPageCount());
-    if (page > 0) {
-        state->remembered = page;
-        return;
-    }
-    state->updating = true;
-    SetDlgItemInt(dialog, IDC_PAGE_NUMBER, UINT(state->remembered), FALSE);
-    SendDlgItemMessageA(dialog, IDC_PAGE_NUMBER, EM_SETSEL, 0, -1);
-    state->updating = false;
-}
-
-INT_PTR CALLBACK GoToPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    GoToPageState* state = reinterpret_cast<GoToPageState*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    switch (message) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        state = reinterpret_cast<GoToPageState*>(lParam);
-        state->updating = true;
-        SetDlgItemInt(dialog, IDC_PAGE_NUMBER, UINT(state->remembered), FALSE);
-        state->updating = false;
-        SetFocus(GetDlgItem(dialog, IDC_PAGE_NUMBER));
-        SendDlgItemMessageA(dialog, IDC_PAGE_NUMBER, EM_SETSEL, 0, -1);
-        return FALSE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDC_PAGE_NUMBER:
-            if (HIWORD(wParam) == EN_UPDATE && state != nullptr && !state->updating) CheckPageText(dialog, state);
-            return TRUE;
-        case IDOK:
-            CheckPageText(dialog, state);
-            EndDialog(dialog, state->remembered);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        break;
-    }
-    return FALSE;
-}
-
-void GoToPageCommand(HWND window) {
-    if (GetPageCount() < 2) return;
-    GoToPageState state = {View.currentPage, false};
-    INT_PTR page = DialogBoxParamA(app.instance, MAKEINTRESOURCEA(IDD_GOTO_PAGE), window, GoToPageProc,
-                                   reinterpret_cast<LPARAM>(&state));
-    if (page >= 1 && page <= GetPageCount()) GoToPage(int32_t(page));
-}
-
-// ---- Full screen and copy ----
-
-void FullScreenCommand(HWND window) {
-    if (app.fullScreen != nullptr || app.picture == nullptr) {
-        char text[TitleSize], caption[TitleSize];
-        LoadStringA(app.instance, IDS_NO_IMAGE, text, sizeof(text));
-        LoadStringA(app.instance, IDS_FULL_SCREEN_TITLE, caption, sizeof(caption));
-        MessageBoxA(window, text, caption, MB_OK);
-        return;
-    }
-    app.fullScreen = CreateWindowExA(0, ViewClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                                     GetSystemMetrics(SM_CYSCREEN), window, nullptr, app.instance, nullptr);
-    if (app.fullScreen == nullptr) return;
-    if (View.zoom < 0) {
-        // Fit to the whole screen: computed afresh for the new window.
-        HBITMAP kept = app.picture;
-        app.picture = nullptr;
-        ComputeFit(app.fullScreen);
-        app.picture = kept;
-        UseScreenDevice();
-        RecomposePage(true);
-    }
-}
-
-// A palette of the system's default colours that the clipboard may own and delete (the stock
-// palette itself must never be deleted).
-HPALETTE SystemPaletteCopy() {
-    HPALETTE stock = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
-    PALETTEENTRY entries[256];
-    UINT count = GetPaletteEntries(stock, 0, 256, entries);
-    if (count == 0) return nullptr;
-    struct {
-        WORD version, count;
-        PALETTEENTRY entries[256];
-    } logical;
-    logical.version = 0x300;
-    logical.count = WORD(count);
-    memcpy(logical.entries, entries, count * sizeof(PALETTEENTRY));
-    return CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
-}
-
-void CopyPageCommand(HWND window) {
-    if (!OpenClipboard(window)) return;
-    EmptyClipboard();
-    if (app.picture != nullptr) {
-        HPALETTE palette = ThreadPalette();
-        DibHandle dib = BitmapToDib(app.picture, palette);
-        if (dib != nullptr) {
-            HBITMAP bitmap = DibToBitmap(dib, palette);
-            if (SetClipboardData(CF_DIB, dib) == nullptr) FreeDib(dib);
-            if (bitmap != nullptr && SetClipboardData(CF_BITMAP, bitmap) == nullptr) DeleteObject(bitmap);
-            HPALETTE system = SystemPaletteCopy();
-            if (system != nullptr && SetClipboardData(CF_PALETTE, system) == nullptr) DeleteObject(system);
-        }
-    }
-    CloseClipboard();
-}
-
-// ---- Printing commands: the catalog is prepared, then handed to the print job ----
-
-// The print job itself comes with the printing part of the program.
-bool PrintCatalog(HWND window, int command, int32_t firstPage, int32_t lastPage) {
-    (void)firstPage;
-    (void)lastPage;
-    NotAvailableYet(window, command);
-    return false;
-}
-
-void PrintContentsCommand(HWND window) {
-    HDC screen = GetDC(nullptr);
-    int32_t pages = CountContentsPages(screen, View);
-    ReleaseDC(nullptr, screen);
-    int32_t mode = View.viewMode;
-    View.viewMode = ViewTableOfContents;
-    PrintCatalog(window, CMD_PRINT_CONTENTS, 1, pages);
-    View.viewMode = mode;
-}
-
-void PrintSummaryCommand(HWND window) {
-    if (View.viewMode == ViewSummary) {
-        PrintCatalog(window, CMD_PRINT_SUMMARY, View.currentPage, View.currentPage);
-        return;
-    }
-    View.viewMode = ViewSummary;
-    View.currentLayout = SummaryLayoutCurrent;
-    NumberCatalog(CellsPerPageOf(View), -1);
-    PrintCatalog(window, CMD_PRINT_SUMMARY, 0, 0);
-    View.viewMode = ViewActualSize;
-    View.currentLayout = ActualSizeLayoutCurrent;
-    NumberCatalog(CellsPerPageOf(View), -1);
-}
-
-void PrintActualSizeCommand(HWND window) {
-    int32_t cellsPerPage = GetCellsPerPage();
-    int32_t first = IndexOfCell(View.currentPage, View.selectedCell >= 0 ? View.selectedCell : 0, cellsPerPage);
-    int32_t count = 1;
-    char path[SettingPathSize];
-    if (View.selectedCell < 0)
-        for (count = 0; count < cellsPerPage && GetCatalogFilePath(first + count, path);) ++count;
-    if (count == 0) return;
-    bool summary = View.viewMode == ViewSummary;
-    int32_t firstPage = View.currentPage;
-    if (summary) {
-        View.viewMode = ViewActualSize;
-        View.currentLayout = ActualSizeLayoutCurrent;
-        int32_t index = NumberCatalog(CellsPerPageOf(View), first);
-        firstPage = index >= 0 ? index + 1 : 1;
-    }
-    PrintCatalog(window, CMD_ACTUAL_SIZE_PRINT, firstPage, firstPage + count - 1);
-    if (summary) {
-        View.viewMode = ViewSummary;
-        View.currentLayout = SummaryLayoutCurrent;
-        NumberCatalog(CellsPerPageOf(View), -1);
-    }
-}
-
-// ---- Scrolling and selection ----
-
 void ScrollBy(HWND window, int bar, int code, int thumb) {
     int32_t width, height;
     ClientSize(window, &width, &height);
@@ -455,33 +181,6 @@ void SelectCellAt(int x, int y) {
             break;
         }
     InvertSelection();
-}
-
-// ---- Window messages ----
-
-void PaintPicture(HWND window, bool withSelection, int32_t x, int32_t y) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    if (app.picture != nullptr) {
-        HPALETTE palette = ThreadPalette();
-        HPALETTE oldPalette = nullptr;
-        if (palette != nullptr) {
-            oldPalette = SelectPalette(dc, palette, FALSE);
-            RealizePalette(dc);
-        }
-        HDC memory = CreateCompatibleDC(dc);
-        if (memory != nullptr) {
-            HGDIOBJ old = SelectObject(memory, app.picture);
-            RECT client;
-            GetClientRect(window, &client);
-            BitBlt(dc, 0, 0, client.right, client.bottom, memory, x, y, SRCCOPY);
-            SelectObject(memory, old);
-            DeleteDC(memory);
-        }
-        if (withSelection) InvertSelection(dc);
-        if (oldPalette != nullptr) SelectPalette(dc, oldPalette, FALSE);
-    }
-    EndPaint(window, &paint);
 }
 
 void OnCreate(HWND window) {
@@ -551,120 +250,67 @@ void OnKeyDown(HWND window, WPARAM key) {
     }
 }
 
+// Each menu command and the function that carries it out: one entry function a command family,
+// each family in a file of its own beside this one. A command whose dialog or wizard is not built
+// yet goes to the "not available yet" family; when it comes, its file's entry function takes the
+// command's row.
+struct CommandRoute {
+    int command;
+    void (*run)(HWND window, int command, bool fromAccelerator);
+};
+
+const CommandRoute Commands[] = {
+    {CMD_NEW_CATALOG, FileCommand},
+    {CMD_REFRESH_CATALOG, FileCommand},
+    {CMD_CLEAR_CATALOG, FileCommand},
+    {CMD_EXIT, FileCommand},
+    {CMD_PRINT_CONTENTS, PrintCommand},
+    {CMD_PRINT_SUMMARY, PrintCommand},
+    {CMD_ACTUAL_SIZE_PRINT, PrintCommand},
+    {CMD_COPY_PAGE, CopyPageCommand},
+    {CMD_FULL_SCREEN, FullScreenCommand},
+    {CMD_SUMMARY, ViewCommand},
+    {CMD_ACTUAL_SIZE, ViewCommand},
+    {CMD_FILENAME_ONLY, ViewCommand},
+    {CMD_SEW_SUMMARY, ViewCommand},
+    {CMD_COLOR_BREAKS, ViewCommand},
+    {CMD_SHOW_HOOP, ViewCommand},
+    {CMD_SHOW_BORDER, ViewCommand},
+    {CMD_ZOOM_100, ZoomCommand},
+    {CMD_ZOOM_75, ZoomCommand},
+    {CMD_ZOOM_50, ZoomCommand},
+    {CMD_ZOOM_25, ZoomCommand},
+    {CMD_ZOOM_FIT, ZoomCommand},
+    {CMD_NEXT_PAGE, PageCommand},
+    {CMD_PREVIOUS_PAGE, PageCommand},
+    {CMD_FIRST_PAGE, PageCommand},
+    {CMD_LAST_PAGE, PageCommand},
+    {CMD_GOTO_PAGE, PageCommand},
+    {CMD_TABLE_OF_CONTENTS, PageCommand},
+    {CMD_PAGE_LAYOUT, NotAvailableCommand},
+    {CMD_SETTINGS, NotAvailableCommand},
+    {CMD_FIND_TEXT, NotAvailableCommand},
+    {CMD_FIND_NAME, NotAvailableCommand},
+    {CMD_CONVERT, NotAvailableCommand},
+    {CMD_CREATE_NOTES, NotAvailableCommand},
+    {CMD_PES_FIT_HOOP, NotAvailableCommand},
+    {CMD_PES_FIX_CARD, NotAvailableCommand},
+    {CMD_PES_VERSION_1, NotAvailableCommand},
+    {CMD_HELP_CONTENTS, NotAvailableCommand},
+    {CMD_ABOUT, NotAvailableCommand},
+    {CMD_EXTRACT_ZIP, NotAvailableWhenEnabled},
+    {CMD_FIND_NEXT, NotAvailableWhenEnabled},
+    {CMD_EDIT_FILE, NotAvailableWhenEnabled},
+    {CMD_DELETE_FILE, NotAvailableWhenEnabled},
+};
+
+// True when the command is one of the menu's; `fromAccelerator` when it came from a key.
 bool OnCommand(HWND window, int command, bool fromAccelerator) {
-    bool open = Catalog.open;
-    switch (command) {
-    case CMD_NEW_CATALOG:
-        if (NewCatalog(window, View)) {
-            View.currentPage = 1;
-            RecomposePage(true);
+    for (const CommandRoute& route : Commands)
+        if (route.command == command) {
+            route.run(window, command, fromAccelerator);
+            return true;
         }
-        return true;
-    case CMD_REFRESH_CATALOG:
-        if (RefreshCatalog()) {
-            if (View.currentPage > GetPageCount()) View.currentPage = GetPageCount() > 0 ? GetPageCount() : 1;
-            RecomposePage(true);
-        }
-        return true;
-    case CMD_CLEAR_CATALOG:
-        ClearCatalog();
-        View.currentPage = 1;
-        RecomposePage(true);
-        return true;
-    case CMD_EXIT: PostMessageA(window, WM_CLOSE, 0, 0); return true;
-    case CMD_SUMMARY:
-    case CMD_ACTUAL_SIZE: {
-        int32_t wanted = command == CMD_SUMMARY ? ViewSummary : ViewActualSize;
-        if (fromAccelerator) wanted = View.viewMode == ViewActualSize ? ViewSummary : ViewActualSize;
-        if (wanted != View.viewMode) SwitchView(wanted);
-        MarkMenu(GetMenu(window));
-        return true;
-    }
-    case CMD_FILENAME_ONLY:
-    case CMD_SEW_SUMMARY:
-    case CMD_COLOR_BREAKS:
-        View.dataDisplay = command - CMD_FILENAME_ONLY;
-        MarkMenu(GetMenu(window));
-        if (View.viewMode == ViewSummary) RecomposePage(false);
-        return true;
-    case CMD_SHOW_HOOP:
-    case CMD_SHOW_BORDER:
-        (command == CMD_SHOW_HOOP ? ShowHoop : ShowBorder) ^= true;
-        MarkMenu(GetMenu(window));
-        RecomposePage(false);
-        return true;
-    case CMD_ZOOM_100:
-    case CMD_ZOOM_75:
-    case CMD_ZOOM_50:
-    case CMD_ZOOM_25:
-        View.zoom = ZoomValues[command - CMD_ZOOM_100];
-        SetUpZoom(window);
-        MarkMenu(GetMenu(window));
-        return true;
-    case CMD_ZOOM_FIT:
-        View.zoom = ZoomFitUnknown;
-        if (app.picture != nullptr) DeleteObject(app.picture);
-        app.picture = nullptr; // so the fit is computed afresh
-        SetUpZoom(window);
-        MarkMenu(GetMenu(window));
-        return true;
-    case CMD_NEXT_PAGE:
-        if (open && View.currentPage < GetPageCount()) GoToPage(View.currentPage + 1);
-        else MessageBeep(MB_OK);
-        return true;
-    case CMD_PREVIOUS_PAGE:
-        if (open && View.currentPage >= 2) GoToPage(View.currentPage - 1);
-        else MessageBeep(MB_OK);
-        return true;
-    case CMD_FIRST_PAGE:
-        if (open && View.currentPage != 1) GoToPage(1);
-        return true;
-    case CMD_LAST_PAGE:
-        if (open && View.currentPage != GetPageCount() && GetPageCount() > 0) GoToPage(GetPageCount());
-        return true;
-    case CMD_GOTO_PAGE:
-        if (open) GoToPageCommand(window);
-        return true;
-    case CMD_TABLE_OF_CONTENTS: {
-        int32_t page = 0;
-        if (open && GoToTableOfContents(window, &page) && page >= 1) GoToPage(page);
-        return true;
-    }
-    case CMD_FULL_SCREEN: FullScreenCommand(window); return true;
-    case CMD_COPY_PAGE: CopyPageCommand(window); return true;
-    case CMD_PRINT_CONTENTS:
-        if (open) PrintContentsCommand(window);
-        return true;
-    case CMD_PRINT_SUMMARY:
-        if (open) PrintSummaryCommand(window);
-        return true;
-    case CMD_ACTUAL_SIZE_PRINT:
-        if (open) PrintActualSizeCommand(window);
-        return true;
-    case CMD_PAGE_LAYOUT:
-    case CMD_SETTINGS:
-    case CMD_FIND_TEXT:
-    case CMD_FIND_NAME:
-    case CMD_CONVERT:
-    case CMD_CREATE_NOTES:
-    case CMD_PES_FIT_HOOP:
-    case CMD_PES_FIX_CARD:
-    case CMD_PES_VERSION_1:
-    case CMD_HELP_CONTENTS:
-    case CMD_ABOUT:
-        NotAvailableYet(window, command);
-        return true;
-    case CMD_EXTRACT_ZIP:
-    case CMD_FIND_NEXT:
-    case CMD_EDIT_FILE:
-    case CMD_DELETE_FILE: {
-        // Greyed in the menu when they have nothing to act on; their accelerators are not.
-        MenuFacts facts = {open, GetSettingChoice(SettingDisplayZipAs) != ZipDisplayNothing, false,
-                           View.selectedCell >= 0};
-        if (MenuItemEnabled(command, facts)) NotAvailableYet(window, command);
-        return true;
-    }
-    }
     return false;
 }
 
@@ -673,7 +319,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE: OnCreate(window); return 0;
     case WM_DESTROY: OnDestroy(window); return 0;
     case WM_SIZE: OnSize(window); return 0;
-    case WM_PAINT: PaintPicture(window, true, app.scrollX, app.scrollY); return 0;
+    case WM_PAINT: PaintPagePicture(window, app.scrollX, app.scrollY, true); return 0;
     case WM_KEYDOWN: OnKeyDown(window, wParam); return 0;
     case WM_LBUTTONDOWN: SelectCellAt(short(LOWORD(lParam)), short(HIWORD(lParam))); return 0;
     case WM_LBUTTONDBLCLK:
@@ -713,26 +359,6 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK FullScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_PAINT: PaintPicture(window, false, 0, 0); return 0;
-    case WM_KEYDOWN:
-    case WM_LBUTTONDOWN: DestroyWindow(window); return 0;
-    case WM_DESTROY:
-        if (app.fullScreen == window) {
-            app.fullScreen = nullptr;
-            // Back to the main window: in fit mode its own fit applies again.
-            if (View.zoom < 0 && app.main != nullptr) {
-                if (app.picture != nullptr) DeleteObject(app.picture);
-                app.picture = nullptr;
-                SetUpZoom(app.main);
-            }
-        }
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 } // namespace
 
 void RecomposePage(bool resetScroll) {
@@ -750,22 +376,74 @@ void RecomposePage(bool resetScroll) {
         UpdateScrollRanges();
         InvalidateRect(app.main, nullptr, TRUE);
     }
-    if (app.fullScreen != nullptr) InvalidateRect(app.fullScreen, nullptr, TRUE);
+    if (FullScreenView() != nullptr) InvalidateRect(FullScreenView(), nullptr, TRUE);
 }
 
 void SelectCatalogIndex(HWND window, int32_t index) {
     int32_t cellsPerPage = GetCellsPerPage();
     int32_t page = PageOfIndex(index, cellsPerPage);
-    if (page != View.currentPage) GoToPage(page);
+    if (page != View.currentPage) ShowPage(page);
     UpdateWindow(window);
     InvertSelection();
     View.selectedCell = CellOfIndex(index, cellsPerPage);
     InvertSelection();
 }
 
+void ShowPage(int32_t page) {
+    View.currentPage = page;
+    RecomposePage(true);
+}
+
 int32_t SelectedCatalogIndex() {
     return IndexOfCell(View.currentPage, View.selectedCell >= 0 ? View.selectedCell : 0, GetCellsPerPage());
 }
+
+HBITMAP PagePicture() { return app.picture; }
+
+void PaintPagePicture(HWND window, int32_t x, int32_t y, bool withSelection) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (app.picture != nullptr) {
+        HPALETTE palette = ThreadPalette();
+        HPALETTE oldPalette = nullptr;
+        if (palette != nullptr) {
+            oldPalette = SelectPalette(dc, palette, FALSE);
+            RealizePalette(dc);
+        }
+        HDC memory = CreateCompatibleDC(dc);
+        if (memory != nullptr) {
+            HGDIOBJ old = SelectObject(memory, app.picture);
+            RECT client;
+            GetClientRect(window, &client);
+            BitBlt(dc, 0, 0, client.right, client.bottom, memory, x, y, SRCCOPY);
+            SelectObject(memory, old);
+            DeleteDC(memory);
+        }
+        if (withSelection) InvertSelection(dc);
+        if (oldPalette != nullptr) SelectPalette(dc, oldPalette, FALSE);
+    }
+    EndPaint(window, &paint);
+}
+
+void SetZoom(HWND window, int32_t zoom) {
+    View.zoom = zoom;
+    if (zoom < 0) {
+        if (app.picture != nullptr) DeleteObject(app.picture);
+        app.picture = nullptr; // so the fit is computed afresh
+    }
+    SetUpZoom(window);
+}
+
+void FitPageTo(HWND window) {
+    HBITMAP kept = app.picture;
+    app.picture = nullptr; // so the fit is computed afresh
+    ComputeFit(window);
+    app.picture = kept;
+    UseScreenDevice();
+    RecomposePage(true);
+}
+
+HINSTANCE ProgramInstance() { return app.instance; }
 
 bool RegisterMainClass(HINSTANCE instance) {
     app.instance = instance;
@@ -778,16 +456,6 @@ bool RegisterMainClass(HINSTANCE instance) {
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
     windowClass.lpszMenuName = "MAINMENU";
     windowClass.lpszClassName = MainClassName;
-    return RegisterClassA(&windowClass) != 0;
-}
-
-bool RegisterViewClass(HINSTANCE instance) {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = FullScreenProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    windowClass.lpszClassName = ViewClassName;
     return RegisterClassA(&windowClass) != 0;
 }
 

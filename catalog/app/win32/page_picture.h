@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "app/view_state.h"
+#include "print/view_state.h"
 #include "services/file_types.h"
 
 // The built-in design shown while no catalog is open.

@@ -132,6 +132,19 @@ int32_t StretchDibToRect(HDC dc, DibHandle dib, const RECT& rect, int32_t resolu
     return result;
 }
 
+HPALETTE CreatePaletteOf(const PALETTEENTRY* entries, uint32_t count) {
+    if (count == 0 || count > 256) return nullptr;
+    // Room for 256 entries behind the palette's version and count.
+    struct {
+        WORD version, count;
+        PALETTEENTRY entries[256];
+    } logical;
+    logical.version = 0x300;
+    logical.count = WORD(count);
+    memcpy(logical.entries, entries, count * sizeof(PALETTEENTRY));
+    return CreatePalette(reinterpret_cast<const LOGPALETTE*>(&logical));
+}
+
 HPALETTE CreateDibPalette(DibHandle dib) {
     const uint8_t* block = LockDib(dib);
     if (block == nullptr) return nullptr;
@@ -139,22 +152,13 @@ HPALETTE CreateDibPalette(DibHandle dib) {
     bool core = Get32(block) == int32_t(DibCoreHeaderSize);
     HPALETTE palette = nullptr;
     if (colours > 0 && colours <= 256 && DibBits(block) <= DibBlockSize(dib)) {
-        // Room for 256 entries behind the palette's version and count.
-        struct {
-            WORD version, count;
-            PALETTEENTRY entries[256];
-        } logical;
-        logical.version = 0x300;
-        logical.count = WORD(colours);
+        PALETTEENTRY entries[256];
         const uint8_t* table = block + Get32(block);
         for (uint32_t i = 0; i < colours; ++i) {
             const uint8_t* quad = table + i * (core ? 3 : 4); // blue, green, red
-            logical.entries[i].peRed = quad[2];
-            logical.entries[i].peGreen = quad[1];
-            logical.entries[i].peBlue = quad[0];
-            logical.entries[i].peFlags = 0;
+            entries[i] = PALETTEENTRY{quad[2], quad[1], quad[0], 0};
         }
-        palette = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&logical));
+        palette = CreatePaletteOf(entries, colours);
     }
     UnlockDib(dib);
     return palette;

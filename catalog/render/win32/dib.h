@@ -21,6 +21,10 @@ int32_t StretchDibToRect(HDC dc, DibHandle dib, const RECT& rect, int32_t resolu
 // DIB has no colour table, or a step fails. The caller frees the new DIB.
 DibHandle ChangeDibFormat(DibHandle dib, int32_t bitsPerPixel, uint32_t compression);
 
+// A logical palette (version 0x300) of `count` entries, 1 .. 256; null for another count or when
+// the system refuses it. The caller deletes it.
+HPALETTE CreatePaletteOf(const PALETTEENTRY* entries, uint32_t count);
+
 // A logical palette (version 0x300, flags 0) of the DIB's colour table; null for a DIB without
 // one. The caller deletes it.
 HPALETTE CreateDibPalette(DibHandle dib);

@@ -1,6 +1,7 @@
-// What the main window shows: the one record shared by the views, the page layout, the page
-// geometry, printing and rendering. Page lengths (paper, margins, spaces) are thousandths of an
-// inch; the device fields are pixels of the device the page is composed for.
+// What a catalog page is composed for: the one record shared by the main window's views, the page
+// layout, the page geometry, printing and rendering. It sits with printing, below the program's
+// window, so that every layer above can take it. Page lengths (paper, margins, spaces) are
+// thousandths of an inch; the device fields are pixels of the device the page is composed for.
 #pragma once
 
 #include <stdint.h>
