@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "services/file_types.h"
+#include "services/settings.h"
 #include "services/win32/select_files.h"
 #include "dib_canvas.h"
 #include "services/zip_callbacks.h"
@@ -420,7 +421,7 @@ void CorpusCatalog(const std::string& corpus, const char* screenshot) {
     Check(pesCount > 10 && dstCount > 3, "the corpus has pes and dst files");
     int expected = pesCount + dstCount - 1;
 
-    api.SetSettingChoice(42, 1); // "Display Zip As" = "Nothing"
+    api.SetSettingChoice(SettingDisplayZipAs, 1); // "Nothing"
     int result = WithDriver(
         [&] {
             Dialog dialog = WaitForSelectFiles();
@@ -506,9 +507,9 @@ void CorpusCatalog(const std::string& corpus, const char* screenshot) {
     Check(api.GetDefaultFolder(folder, filter) && paths[0] == folder && strcmp(filter, "All Supported Types") == 0,
           "accessors: the default folder is the first selected item, with the filter as text");
     char saved[MAX_PATH] = "";
-    api.GetSettingText(0, saved, sizeof(saved));
+    api.GetSettingText(SettingStartingDirectory, saved, sizeof(saved));
     Check(paths[0] == saved, "settings: \"Starting Directory\" holds the first selected item");
-    api.GetSettingText(1, saved, sizeof(saved));
+    api.GetSettingText(SettingStartingFileTypes, saved, sizeof(saved));
     Check(strcmp(saved, "All Supported Types") == 0, "settings: \"Starting File Type(s)\" holds the filter");
 
     // Every item below the drive, parents first.
@@ -581,7 +582,7 @@ void ScratchCases(const std::string& corpus, const std::string& scratch) {
     WriteFileText(scratch + "\\zips\\bad.zip", "not a zip file at all");
     CopyFileA((scratch + "\\pack.zip").c_str(), (scratch + "\\zips\\pack.zip").c_str(), FALSE);
 
-    api.SetSettingChoice(42, 1);
+    api.SetSettingChoice(SettingDisplayZipAs, 1);
     zip::mode = ZipShowAsFiles;
     int result = WithDriver(
         [&] {
@@ -666,7 +667,7 @@ void ScratchCases(const std::string& corpus, const std::string& scratch) {
         [&] { return api.SelectFilesDialog(owner, scratch.c_str(), "*.pes,All Supported Types,*.dst", "", 2); });
     CheckEqual(result, 6, "scratch: OK answers the count");
     char saved[32] = "";
-    api.GetSettingText(42, saved, sizeof(saved));
+    api.GetSettingText(SettingDisplayZipAs, saved, sizeof(saved));
     Check(strcmp(saved, "Files") == 0, "settings: \"Display Zip As\" holds the chosen mode");
 
     std::vector<std::string> paths;
@@ -733,7 +734,7 @@ int Benchmark(const std::string& scratch, int count) {
         HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     }
-    api.SetSettingChoice(42, 1);
+    api.SetSettingChoice(SettingDisplayZipAs, 1);
     LARGE_INTEGER start, ticked, numbered, looked;
     int result = WithDriver(
         [&] {
