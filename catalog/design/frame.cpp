@@ -53,7 +53,6 @@ const char* ResultMessage(int32_t result) {
     return Messages[result];
 }
 
-
 // Paths naming an entry inside a ZIP file are recognised once ZIP folders are supported;
 // until then every path is a plain file.
 bool IsZipEntryPath(const char*) { return false; }

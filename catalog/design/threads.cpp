@@ -256,42 +256,38 @@ bool ValidIndex(int32_t index) {
     return index >= 1 && index <= LastThreadIndex;
 }
 
-
 // Rows by FileTypeId. PES and PEC numbers run on into "Not Defined", HUS numbers into the
 // background entry and PCS numbers into the custom slots; DST and EXP name no colours and take
 // PEC numbers. PES and PEC never match into the applique entries 62-64, SEW never into thread 0
-// "Any Color".
+// "Any Color"; PCD and PCQ are only read.
+const int16_t PcsLastReachable = CustomFirstThreadIndex + CustomThreadSlots - 1;
 const ColourNumbering NoColours = {0, 0, 0, 0, 0, 0, 100, false, true, false};
-const ColourNumbering PecNumbers = {0, PecFirstThreadIndex, NotDefinedThreadIndex, NotDefinedThreadIndex, 1, 61, 64,
-                                    true, true, true};
-const ColourNumbering PcdPcqNumbers = // read only: nothing to match into
-    {0, 1, CustomFirstThreadIndex + CustomThreadSlots - 1, PcsFirstThreadIndex, 0, 0,
-                                    100, false, true, true};
-const ColourNumbering PlainPecNumbers = {0, PecFirstThreadIndex, NotDefinedThreadIndex, NotDefinedThreadIndex, 0, 0,
-                                         100, false, false, false};
-const ColourNumbering CsdNumbers = {0, 1, LastThreadIndex, CsdFirstThreadIndex, 0, 0, 101, true, true, false};
+const ColourNumbering PecNumbers = {0, 1, NotDefinedThreadIndex, NotDefinedThreadIndex, 1, 61, 64, true, true, true};
+const ColourNumbering PcdPcqNumbers = {0, 1, PcsLastReachable, PcsFirstThreadIndex, 0, 0, 100, false, true, true};
+const ColourNumbering DstExpNumbers = {0, 1, NotDefinedThreadIndex, NotDefinedThreadIndex, 0, 0, 100, false, false, false};
 
 const ColourNumbering ColourNumberings[FileTypeCount] = {
+    // numberZero, first, last, fallback, matchFirst, matchLast, colourLimit, mergesRepeats,
+    // namesColours, leadingMoveIsStitch
     NoColours,  // 0 not recognised
     NoColours,  // 1 WRN
     PecNumbers, // 2 PES
     PecNumbers, // 3 PEC
     {HusFirstThreadIndex, HusFirstThreadIndex, BackgroundThreadIndex, HusFirstThreadIndex, HusFirstThreadIndex,
      HusLastThreadIndex, 100, false, true, false}, // 4 HUS
-    {0, 1, CustomFirstThreadIndex + CustomThreadSlots - 1, PcsFirstThreadIndex, PecFirstThreadIndex,
-     PecLastThreadIndex, 100, false, true, true}, // 5 PCS
-    PcdPcqNumbers,   // 6 PCD
-    PcdPcqNumbers,   // 7 PCQ
-    PlainPecNumbers, // 8 DST
-    PlainPecNumbers, // 9 EXP
-    NoColours,       // 10 PEL
-    NoColours,       // 11 BMP
+    {0, 1, PcsLastReachable, PcsFirstThreadIndex, 1, PecLastThreadIndex, 100, false, true, true}, // 5 PCS
+    PcdPcqNumbers, // 6 PCD
+    PcdPcqNumbers, // 7 PCQ
+    DstExpNumbers, // 8 DST
+    DstExpNumbers, // 9 EXP
+    NoColours,     // 10 PEL
+    NoColours,     // 11 BMP
     {SewFirstThreadIndex, SewFirstThreadIndex, SewLastThreadIndex, SewFirstThreadIndex, SewFirstThreadIndex + 1,
-     SewLastThreadIndex, 100, false, true, false}, // 12 SEW
-    CsdNumbers, // 13 CSD
-    NoColours,  // 14 TXT
+     SewLastThreadIndex, 100, false, true, false},                                      // 12 SEW
+    {0, 1, LastThreadIndex, CsdFirstThreadIndex, 0, 0, 101, true, true, false},  // 13 CSD: one entry more
+    NoColours,                                                                   // 14 TXT
     {0, 1, LastThreadIndex, CsdFirstThreadIndex, 0, 0, 100, false, true, false}, // 15 XXX
-    NoColours,  // 16 ART
+    NoColours,                                                                   // 16 ART
 };
 
 } // namespace
