@@ -220,13 +220,8 @@ TEST(CsdReader, RejectsBadFiles) {
         {"a colour change as the last bytes", ScrambledCsd(lastChange), ResultErrorReadingFile},
         {"only the mark", {CsdOldLayoutMark}, ResultErrorReadingFile},
     };
-    for (const Case& c : cases) {
-        int32_t result = -1;
-        Design* design = Read(c.file, &result);
-        EXPECT_EQ(design, nullptr) << c.what;
-        EXPECT_EQ(result, c.result) << c.what;
-        FreeDesign(design);
-    }
+    for (const Case& c : cases)
+        ExpectReadResult(FileTypeCsd, c.file, c.result, c.what);
 }
 
 TEST(CsdReader, LeavesTheCallersBytesAsTheyAre) {
@@ -379,18 +374,9 @@ TEST(CsdEncoder, BestModeGivesAnUnmatchedColourAFreeSlot) {
 }
 
 // The frame's writer of type 13 (the design trimmed first) with setting 48 at `oldFormatChoice`.
-int32_t OldFormatChoice = 0;
-int32_t TestChoice(int32_t setting) {
-    return setting == CsdOldFileFormatSetting ? OldFormatChoice : 0;
-}
-
 Bytes WriteCsd(Design* design, int32_t oldFormatChoice) {
-    OldFormatChoice = oldFormatChoice;
-    SetWriterSettingChoiceQuery(TestChoice);
-    OutputBuffer out;
-    EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeCsd, nullptr, &out), ResultOk);
-    SetWriterSettingChoiceQuery(nullptr);
-    return Bytes(out.Data(), out.Data() + out.Size());
+    WriterSettings settings({{CsdOldFileFormatSetting, oldFormatChoice}});
+    return Encoded(design, FileTypeCsd, nullptr);
 }
 
 uint32_t Get32(const Bytes& file, size_t at) {
@@ -515,50 +501,16 @@ TEST(CsdWriter, ASeedEqualToTheOldLayoutMarkIsAvoided) {
 }
 
 TEST(CsdWriter, AsksForTheColourAndLayoutSettings) {
-    static std::vector<int32_t> asked;
-    asked.clear();
-    SetWriterSettingChoiceQuery([](int32_t setting) {
-        asked.push_back(setting);
-        return setting == CsdColoursSetting ? int32_t(CsdStandardColoursChoice) : int32_t(0);
-    });
+    WriterSettings settings({{CsdColoursSetting, CsdStandardColoursChoice}});
     Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {10, 10, Stitch}, {20, 10, Stitch}});
     design->info.colours[0] = 1;
-    OutputBuffer out;
-    EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeCsd, nullptr, &out), ResultOk);
-    SetWriterSettingChoiceQuery(nullptr);
+    Bytes plain = Encoded(design, FileTypeCsd, nullptr);
+    std::vector<int32_t> asked = settings.Asked();
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<int32_t>{CsdColoursSetting, CsdOldFileFormatSetting}));
-    Bytes plain(out.Data(), out.Data() + out.Size());
     UnscrambleCsdBytes(plain.data(), plain.size());
     EXPECT_EQ(plain[58], 13); // standard: Prussian Blue takes the nearest default slot
     FreeDesign(design);
-}
-
-std::vector<size_t> PrefixSizes(size_t length) {
-    std::vector<size_t> sizes;
-    for (size_t size = 0; size <= length; ++size)
-        if (size < 80 || size + 16 > length || size % 61 == 0) sizes.push_back(size);
-    return sizes;
-}
-
-TEST(CsdCorpus, EveryFileLoadsAndPrefixesAreReadSafely) {
-    std::vector<std::string> files = CorpusFiles("CSD");
-    ASSERT_GE(files.size(), 10u);
-    for (const std::string& file : files) {
-        Bytes bytes = ReadBytes(CorpusPath(file));
-        int32_t result = -1;
-        Design* design = Read(bytes, &result);
-        ASSERT_NE(design, nullptr) << file << " result " << result;
-        EXPECT_GT(design->stitchCount, 1000) << file;
-        FreeDesign(design);
-
-        PrefixBlock block(bytes);
-        for (size_t size : PrefixSizes(bytes.size())) {
-            Design* partial = ReadCsdDesign(block.Start(), block.Limit(size), &result);
-            EXPECT_EQ(partial == nullptr, result != ResultOk) << file << " cut at " << size;
-            FreeDesign(partial);
-        }
-    }
 }
 
 // Figures from the unscrambled bytes, checked by hand: version 1, the end record at 6915, 2282

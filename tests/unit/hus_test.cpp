@@ -68,16 +68,6 @@ Design* Read(const Bytes& file, int32_t* result) {
     return ReadHusDesign(file.data(), file.data() + file.size(), result);
 }
 
-// Runs the writer on a design as the frame hands it over.
-Bytes Written(Design* design) {
-    TrimDesign(design);
-    OutputBuffer out;
-    EXPECT_TRUE(out.Open());
-    EXPECT_EQ(WriteHusDesign(design, "label", &out, nullptr), ResultOk);
-    EXPECT_FALSE(out.Overflowed());
-    return Bytes(out.Data(), out.Data() + out.Size());
-}
-
 // The decoded sections of a file: commands, x and y.
 std::vector<Bytes> SectionsOf(const Bytes& file) {
     std::vector<Bytes> sections;
@@ -192,9 +182,9 @@ TEST(HusReader, ColourChangesBeyondTheTableAddNoColour) {
     FreeDesign(design);
 }
 
-// Each corpus file: its sections decode completely, it loads through the type table, and every
-// prefix gives a design or a result code without reading outside the bytes.
-TEST(HusCorpus, EveryFileDecodesLoadsAndIsReadSafelyWhenCut) {
+// Each corpus file: its sections decode completely, and it loads through the type table with the
+// size its header states.
+TEST(HusCorpus, EveryFileDecodesAndLoadsWithTheHeadersSize) {
     std::vector<std::string> files = CorpusFiles("HUS");
     ASSERT_GE(files.size(), 10u);
     for (const std::string& file : files) {
@@ -213,14 +203,6 @@ TEST(HusCorpus, EveryFileDecodesLoadsAndIsReadSafelyWhenCut) {
         EXPECT_EQ(design->info.width, Le16s(bytes, 12) - Le16s(bytes, 16)) << file;
         EXPECT_EQ(design->info.height, Le16s(bytes, 14) - Le16s(bytes, 18)) << file;
         FreeDesignObject(FileTypeHus, design);
-
-        PrefixBlock block(bytes);
-        size_t step = bytes.size() / 120 + 1;
-        for (size_t size = 0; size <= bytes.size(); size += size < 64 ? 1 : step) {
-            Design* partial = ReadHusDesign(block.Start(), block.Limit(size), &result);
-            EXPECT_EQ(partial == nullptr, result != ResultOk) << file << " cut at " << size;
-            FreeDesign(partial);
-        }
     }
 }
 
@@ -248,7 +230,7 @@ TEST(HusWriter, HeaderAndSectionsFollowTheLayout) {
     design->info.colours[0] = 1;
     design->info.colours[1] = 1;
     design->info.colours[2] = 5;
-    Bytes file = Written(design);
+    Bytes file = Encoded(design, FileTypeHus, "label");
     ASSERT_GT(file.size(), 48u);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{0x5B, 0xAF, 0xC8, 0x00}));
     EXPECT_EQ(Le32(file, 8), 3u); // colours, and bytes 10-11 zero
@@ -299,8 +281,6 @@ TEST(HusWriter, MatchTableExamples) {
     EXPECT_EQ(HusMatchTable[HusMatchRows - 1].rgb, ThreadRgb(226));
 }
 
-// Written and read back, a corpus design keeps its stitches (moved so that its centre lies at
-// the start point), its colours and its extents.
 TEST(HusWriter, AFileBeyondTheOutputAreaFailsWithResult8) {
     // Stitches all over the hoop: about five bytes of compressed data per record.
     std::vector<StitchRecord> records = {{0, 0, ColourChange}};

@@ -66,31 +66,34 @@ std::vector<uint8_t> ColoursOf(const Design* design);
 bool operator==(const StitchRecord& a, const StitchRecord& b);
 std::ostream& operator<<(std::ostream& out, const StitchRecord& r);
 
-// What each writable format keeps of a design, for the round trips and conversions.
-struct WritableFormat {
-    FileTypeId type;
-    const char* extension;
-    int32_t unitError;   // how far a position may read back from where it was written
-    int32_t colourLimit; // colour blocks the format holds; 0 for no limit
-};
-enum : int32_t { WritableFormatCount = 9 };
-extern const WritableFormat WritableFormats[WritableFormatCount];
-const WritableFormat& FormatOf(FileTypeId type);
-// The types of WritableFormats, in its order.
+// The stitch types with a reader, and those with a writer, in the order of the type table.
+std::vector<FileTypeId> ReaderTypes();
 std::vector<FileTypeId> WritableTypes();
 
-typedef std::pair<int32_t, int32_t> Point;
+// Reads `file` with the reader of `type` and expects `result`: a design for ResultOk, else none.
+void ExpectReadResult(FileTypeId type, const Bytes& file, int32_t result, const std::string& what);
 
-// The needle positions (Move, Stitch and Jump records), a repeat of the point before left out.
-std::vector<Point> Positions(const Design* design);
+// A rectangle as left, top, right and bottom, to compare in one expectation.
+std::vector<int32_t> Sides(const DesignRect& r);
 
-// The positions every writer keeps: from the first stitch on, and a move or jump only when a
-// stitch follows it (a run of jumps may be written as one).
-std::vector<Point> KeptPositions(const Design* design);
+// Encodes the design as `type` as the frame does (trimmed first, through the type's writer) and
+// expects success; the caller still owns the design. `companionPath` goes to the writer.
+Bytes Encoded(Design* design, FileTypeId type, const char* label = "fixture",
+              const char* companionPath = nullptr);
 
-// Checks (with gtest expectations) that `back`, read from what `format` wrote of `design`, holds
-// the design's kept needle positions in order, all moved alike and off by no more than the
-// format's units allow, and nothing outside the design's positions and its start point.
-// Answers the move.
-Point ExpectSamePositions(const Design* design, const Design* back, const WritableFormat& format,
-                          const std::string& what);
+// While it lives, the writers' setting questions are answered from its choices (0 for a setting
+// it has none for) and the settings asked are kept in order. One at a time.
+class WriterSettings {
+  public:
+    explicit WriterSettings(std::vector<std::pair<int32_t, int32_t>> choices = {});
+    ~WriterSettings();
+    WriterSettings(const WriterSettings&) = delete;
+    WriterSettings& operator=(const WriterSettings&) = delete;
+    void Choose(int32_t setting, int32_t choice);
+    const std::vector<int32_t>& Asked() const { return asked_; }
+
+  private:
+    static int32_t Answer(int32_t setting);
+    std::vector<std::pair<int32_t, int32_t>> choices_;
+    std::vector<int32_t> asked_;
+};
