@@ -252,8 +252,7 @@ TEST_P(Readers, EveryCorpusFileLoadsAndKnownFiguresAgree) {
         for (const Refused& r : RefusedFiles)
             if (file == r.file) expected = r.result;
         int32_t result = -1;
-        Design* design =
-            static_cast<Design*>(LoadDesign(type, CorpusPath(file).c_str(), nullptr, &result, 0));
+        Design* design = LoadFile(type, CorpusPath(file), &result);
         EXPECT_EQ(result, expected) << file;
         EXPECT_EQ(design == nullptr, result != ResultOk) << file;
         if (design == nullptr) {

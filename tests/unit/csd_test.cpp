@@ -284,12 +284,8 @@ TEST(CsdScrambling, OldLayoutKeepsTheMarkAndIndexesByOffset) {
 
 // Encodes `design` with its extents computed; answers the plain bytes from offset 0.
 Bytes EncodePlain(Design* design, bool standardColours) {
-    ComputeExtents(design, &design->extents);
-    OutputBuffer out;
-    EXPECT_TRUE(out.Open());
-    EXPECT_EQ(EncodeCsdStitches(design, &out, standardColours), ResultOk);
-    EXPECT_FALSE(out.Overflowed());
-    return Bytes(out.Data(), out.Data() + out.Size());
+    return EncodedWith(design,
+                       [&](OutputBuffer* out) { return EncodeCsdStitches(design, out, standardColours); });
 }
 
 TEST(CsdEncoder, SplitsLongStepsAndReadsBackAsAnOldLayoutFile) {
@@ -518,8 +514,7 @@ TEST(CsdWriter, AsksForTheColourAndLayoutSettings) {
 // sequence 0, 1, 2, 0.
 TEST(CsdCorpus, FiguresAgreeWithTheFile) {
     int32_t result = -1;
-    Design* design = static_cast<Design*>(
-        LoadDesign(FileTypeCsd, CorpusPath("csd/myemb-big-bunny-redwork.csd").c_str(), nullptr, &result, 0));
+    Design* design = LoadFile(FileTypeCsd, CorpusPath("csd/myemb-big-bunny-redwork.csd"), &result);
     ASSERT_NE(design, nullptr) << result;
     EXPECT_EQ(design->stitchCount, 2278);
     EXPECT_EQ(design->extents.left, 106);

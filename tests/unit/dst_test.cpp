@@ -204,16 +204,7 @@ TEST(DstReader, ExtentsHoopAndStartPoint) {
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(StitchesOf(design),
               (std::vector<StitchRecord>{{491, 500, Stitch}, {491, 509, Stitch}, {612, 509, Stitch}}));
-    const DesignRect& e = design->extents;
-    EXPECT_EQ(Sides(e), (std::vector<int32_t>{491, 500, 612, 509}));
-    EXPECT_EQ(design->info.extents.right, 612);
-    EXPECT_EQ(design->info.width, 121);
-    EXPECT_EQ(design->info.height, 9);
-    EXPECT_EQ(design->startPoint.x, 500);
-    EXPECT_EQ(design->info.startPoint.y, 500);
-    EXPECT_EQ(Sides(design->hoop), (std::vector<int32_t>{0, 0, 1000, 1000}));
-    EXPECT_EQ(design->hoopOffsetX, (1000 - 121) / 2 - 491);
-    EXPECT_EQ(design->hoopOffsetY, (1000 - 9) / 2 - 500);
+    ExpectPlacement(design, {491, 500, 612, 509}, {500, 500}, {0, 0, 1000, 1000});
     FreeDesign(design);
 }
 
@@ -246,7 +237,7 @@ TEST(DstReader, LoadsThroughTheFrame) {
     WriteBytes(path, DstFile(PlainHeader, {0x01, 0x00, 0x03}));
     char name[DesignNameSize] = "stale";
     int32_t result = -1;
-    Design* design = static_cast<Design*>(LoadDesign(FileTypeDst, path.c_str(), name, &result, 0));
+    Design* design = LoadFile(FileTypeDst, path, &result, name);
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(result, ResultOk);
     EXPECT_STREQ(name, "Fixture.DST");
@@ -395,12 +386,11 @@ TEST(DstCorpus, HeaderLinesAgreeWithTheWrittenFile) {
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files) {
         int32_t result = -1;
-        Design* design =
-            static_cast<Design*>(LoadDesign(FileTypeDst, CorpusPath(file).c_str(), nullptr, &result, 0));
+        Design* design = LoadFile(FileTypeDst, CorpusPath(file), &result);
         ASSERT_NE(design, nullptr) << file;
         std::string path = TempPath("round-trip.dst");
         ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeDst, false), ResultOk) << file;
-        Design* back = static_cast<Design*>(LoadDesign(FileTypeDst, path.c_str(), nullptr, &result, 0));
+        Design* back = LoadFile(FileTypeDst, path, &result);
         ASSERT_NE(back, nullptr) << file;
 
         Bytes written = ReadBytes(path);

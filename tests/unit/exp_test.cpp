@@ -122,15 +122,7 @@ TEST(ExpReader, ExtentsHoopAndStartPoint) {
     Design* design =
         Read({0xF6, 0x00, 0x00, 0xEC, 0x80, 0x04, 0x7F, 0x00, 0x80, 0x04, 0x81, 0x00, 0x0F, 0x00}, &result);
     ASSERT_NE(design, nullptr);
-    EXPECT_EQ(Sides(design->extents), (std::vector<int32_t>{490, 500, 505, 520}));
-    EXPECT_EQ(Sides(design->info.extents), Sides(design->extents));
-    EXPECT_EQ(design->info.width, 15);
-    EXPECT_EQ(design->info.height, 20);
-    EXPECT_EQ(design->startPoint.x, 500);
-    EXPECT_EQ(design->info.startPoint.y, 500);
-    EXPECT_EQ(Sides(design->hoop), (std::vector<int32_t>{0, 0, 1000, 1000}));
-    EXPECT_EQ(design->hoopOffsetX, (1000 - 15) / 2 - 490);
-    EXPECT_EQ(design->hoopOffsetY, (1000 - 20) / 2 - 500);
+    ExpectPlacement(design, {490, 500, 505, 520}, {500, 500}, {0, 0, 1000, 1000});
     EXPECT_EQ(design->fileType, FileTypeExp);
     FreeDesign(design);
 }
@@ -140,7 +132,7 @@ TEST(ExpReader, LoadsThroughTheFrame) {
     WriteBytes(path, {0x01, 0x00, 0x80, 0x01, 0x00, 0x00, 0x02, 0x00});
     char name[DesignNameSize] = "stale";
     int32_t result = -1;
-    Design* design = static_cast<Design*>(LoadDesign(FileTypeExp, path.c_str(), name, &result, 0));
+    Design* design = LoadFile(FileTypeExp, path, &result, name);
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(result, ResultOk);
     EXPECT_STREQ(name, "Fixture.exp");

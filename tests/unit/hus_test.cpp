@@ -19,14 +19,6 @@ uint32_t Le32(const Bytes& b, size_t at) {
 }
 int32_t Le16s(const Bytes& b, size_t at) { return int16_t(b[at] | b[at + 1] << 8); }
 
-Bytes Compressed(const Bytes& section) {
-    Bytes out(section.size() * 2 + 64);
-    size_t length = 0;
-    EXPECT_TRUE(HusCompress(section.data(), section.size(), out.data(), out.size(), &length));
-    out.resize(length);
-    return out;
-}
-
 // A HUS file around three uncompressed sections of equal length (one record each).
 struct HusFixture {
     std::vector<int16_t> colours{0};
@@ -58,7 +50,7 @@ Bytes MakeHus(const HusFixture& f) {
     const Bytes* sections[3] = {&f.commands, &f.xs, &f.ys};
     for (int s = 0; s < 3; ++s) {
         put32(20 + 4 * s, uint32_t(file.size()));
-        Bytes packed = Compressed(*sections[s]);
+        Bytes packed = HusCompressed(*sections[s]);
         file.insert(file.end(), packed.begin(), packed.end());
     }
     return file;
@@ -194,8 +186,7 @@ TEST(HusCorpus, EveryFileDecodesAndLoadsWithTheHeadersSize) {
             EXPECT_EQ(s.size(), Le32(bytes, 4)) << file;
         EXPECT_EQ(sections[0].back(), 0x90) << file;
         int32_t result = -1;
-        Design* design =
-            static_cast<Design*>(LoadDesign(FileTypeHus, CorpusPath(file).c_str(), nullptr, &result, 0));
+        Design* design = LoadFile(FileTypeHus, CorpusPath(file), &result);
         ASSERT_NE(design, nullptr) << file;
         EXPECT_EQ(result, ResultOk);
         EXPECT_EQ(design->fileType, FileTypeHus);
@@ -210,8 +201,7 @@ TEST(HusCorpus, EveryFileDecodesAndLoadsWithTheHeadersSize) {
 // Green), extents +249/+246/-250/-247 around the centre, text "Untitled".
 TEST(HusCorpus, FiguresAgreeWithTheFile) {
     int32_t result;
-    Design* design = static_cast<Design*>(
-        LoadDesign(FileTypeHus, CorpusPath("hus/emm-shamrockin.hus").c_str(), nullptr, &result, 0));
+    Design* design = LoadFile(FileTypeHus, CorpusPath("hus/emm-shamrockin.hus"), &result);
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(design->stitchCount, 1479);
     EXPECT_EQ(ColoursOf(design), std::vector<uint8_t>{66 + 2});
@@ -246,9 +236,9 @@ TEST(HusWriter, HeaderAndSectionsFollowTheLayout) {
     EXPECT_EQ(Le16s(file, 46), 3);
 
     std::vector<Bytes> s = SectionsOf(file);
-    EXPECT_EQ(Le32(file, 24), Le32(file, 20) + Compressed(s[0]).size());
-    EXPECT_EQ(Le32(file, 28), Le32(file, 24) + Compressed(s[1]).size());
-    EXPECT_EQ(file.size(), Le32(file, 28) + Compressed(s[2]).size());
+    EXPECT_EQ(Le32(file, 24), Le32(file, 20) + HusCompressed(s[0]).size());
+    EXPECT_EQ(Le32(file, 28), Le32(file, 24) + HusCompressed(s[1]).size());
+    EXPECT_EQ(file.size(), Le32(file, 28) + HusCompressed(s[2]).size());
     // From the centre: steps of 128 and more go as jumps of 127 first ((300, 0): two jumps and
     // 46); no 0x84 for the first colour; Move, Move: a jump, then 0x80 before the stitch.
     Bytes commands = {0x81, 0x80, 0x81, 0x81, 0x80, 0x84, 0x81, 0x80, 0x80, 0x84, 0x81, 0x81, 0x80, 0x90};
@@ -303,12 +293,11 @@ namespace {
 
 TEST(HusWriter, TheFrameWritesAndLoadsHusThroughItsTables) {
     int32_t result;
-    Design* design = static_cast<Design*>(
-        LoadDesign(FileTypeHus, CorpusPath("hus/emm-shamrockin.hus").c_str(), nullptr, &result, 0));
+    Design* design = LoadFile(FileTypeHus, CorpusPath("hus/emm-shamrockin.hus"), &result);
     ASSERT_NE(design, nullptr);
     std::string path = TempPath("frame.hus");
     EXPECT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeHus, false), ResultOk);
-    Design* back = static_cast<Design*>(LoadDesign(FileTypeHus, path.c_str(), nullptr, &result, 0));
+    Design* back = LoadFile(FileTypeHus, path, &result);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(result, ResultOk);
     EXPECT_EQ(StitchesOf(back).size(), StitchesOf(design).size());

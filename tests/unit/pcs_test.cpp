@@ -316,8 +316,7 @@ TEST_F(PcsReader, RejectedFiles) {
 // Figures taken from the files' bytes by hand.
 TEST_F(PcsCorpus, FiguresAgreeWithTheFiles) {
     int32_t result;
-    Design* pcs = static_cast<Design*>(
-        LoadDesign(FileTypePcs, CorpusPath("pcs/emm-shamrockin.pcs").c_str(), nullptr, &result, 0));
+    Design* pcs = LoadFile(FileTypePcs, CorpusPath("pcs/emm-shamrockin.pcs"), &result);
     ASSERT_NE(pcs, nullptr);
     // Hoop code 3; 1473 positions; one colour change to slot 0, which holds (0, 255, 0).
     EXPECT_EQ(pcs->hoop.right, 1200);
@@ -334,8 +333,7 @@ TEST_F(PcsCorpus, FiguresAgreeWithTheFiles) {
     EXPECT_STREQ(pcs->info.notes, "");
 
     // The PCQ file of the same design: hoop code 1, no colours, the same shape.
-    Design* pcq = static_cast<Design*>(
-        LoadDesign(FileTypePcq, CorpusPath("pcq/emm-shamrockin.pcq").c_str(), nullptr, &result, 0));
+    Design* pcq = LoadFile(FileTypePcq, CorpusPath("pcq/emm-shamrockin.pcq"), &result);
     ASSERT_NE(pcq, nullptr);
     EXPECT_EQ(pcq->hoop.right, 1665);
     EXPECT_EQ(pcq->stitchCount, 1473);
@@ -533,7 +531,7 @@ TEST_F(PcsWriter, RoundTripThroughTheFrame) {
     std::string path = TempPath("roundtrip.pcs");
     ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypePcs, false), ResultOk);
     int32_t result;
-    Design* back = static_cast<Design*>(LoadDesign(FileTypePcs, path.c_str(), nullptr, &result, 0));
+    Design* back = LoadFile(FileTypePcs, path, &result);
     ASSERT_NE(back, nullptr) << result;
     EXPECT_STREQ(back->info.notes, "Pfaff notes survive");
     EXPECT_EQ(back->info.colourCount, 2);

@@ -234,7 +234,7 @@ TEST(PecReader, LoadsThroughTheFrameWithItsName) {
     WriteBytes(path, MakePec(PecFixture{{7}, {0x00, 0x00, 0x05, 0x05}}));
     char name[DesignNameSize] = "stale";
     int32_t result = -1;
-    Design* design = static_cast<Design*>(LoadDesign(FileTypePec, path.c_str(), name, &result, 0));
+    Design* design = LoadFile(FileTypePec, path, &result, name);
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(result, ResultOk);
     EXPECT_STREQ(name, "Fixture Name.PEC");

@@ -120,8 +120,8 @@ Design* Read(const Bytes& file, int32_t* result) {
 
 TEST(PesReader, CardDataIsReadLikeThePecFile) {
     int32_t result;
-    Design* pes = static_cast<Design*>(LoadDesign(FileTypePes, CorpusPath("pes/emm-shamrockin.pes").c_str(), nullptr, &result, 0));
-    Design* pec = static_cast<Design*>(LoadDesign(FileTypePec, CorpusPath("pec/emm-shamrockin.pec").c_str(), nullptr, &result, 0));
+    Design* pes = LoadFile(FileTypePes, CorpusPath("pes/emm-shamrockin.pes"), &result);
+    Design* pec = LoadFile(FileTypePec, CorpusPath("pec/emm-shamrockin.pec"), &result);
     ASSERT_NE(pes, nullptr);
     ASSERT_NE(pec, nullptr);
     EXPECT_EQ(pes->fileType, FileTypePec); // a PES read from its card data is a PEC design
@@ -375,15 +375,13 @@ TEST(PesTagReader, CountsEachTagOnceAndMatchesNamesOverTheirStoredLength) {
 // Figures taken from the files' bytes by hand.
 TEST(PesCorpus, FiguresAgreeWithTheFiles) {
     int32_t result;
-    Design* blank = static_cast<Design*>(
-        LoadDesign(FileTypePes, CorpusPath("pes/libpes-frno7-blank-v1.pes").c_str(), nullptr, &result, 0));
+    Design* blank = LoadFile(FileTypePes, CorpusPath("pes/libpes-frno7-blank-v1.pes"), &result);
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(blank->info.noCardData, 1);
     EXPECT_EQ(blank->info.colourCount, 0);
     FreeDesign(blank);
 
-    Design* big = static_cast<Design*>(
-        LoadDesign(FileTypePes, CorpusPath("pes/emm-embroidermodder.pes").c_str(), nullptr, &result, 0));
+    Design* big = LoadFile(FileTypePes, CorpusPath("pes/emm-embroidermodder.pes"), &result);
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(big->hoop.bottom, 1800); // hoop code 1
     EXPECT_EQ(big->info.tooBig, 1);    // 222.5 mm tall, from the card data's own test

@@ -230,7 +230,7 @@ TEST_P(WriterRoundTrip, ReadsBackAsWritten) {
     std::string source = CorpusPath(file);
     FileTypeId sourceType = FileTypeOfPath(source.c_str());
     int32_t result = -1;
-    Design* design = static_cast<Design*>(LoadDesign(sourceType, source.c_str(), nullptr, &result, 0));
+    Design* design = LoadFile(sourceType, source, &result);
     if (design == nullptr || design->records == nullptr) {
         FreeDesignObject(sourceType, design);
         GTEST_SKIP() << "no stitches to write: result " << result;
@@ -247,7 +247,7 @@ TEST_P(WriterRoundTrip, ReadsBackAsWritten) {
     ASSERT_EQ(result, ResultOk);
     const DesignRect& e = design->extents; // as trimmed by the frame
 
-    Design* back = static_cast<Design*>(LoadDesign(type, path.c_str(), nullptr, &result, 0));
+    Design* back = LoadFile(type, path, &result);
     ASSERT_NE(back, nullptr) << result;
     Point move = ExpectSamePositions(design, back, format, file);
     EXPECT_EQ(back->info.colourCount, ExpectedColours(design, format));
@@ -263,7 +263,7 @@ TEST_P(WriterRoundTrip, ReadsBackAsWritten) {
     bool pecColours = numbering.first == PecFirstThreadIndex && numbering.last == NotDefinedThreadIndex;
 
     // The card data starts from the extents' top left corner.
-    Design* card = static_cast<Design*>(LoadDesign(type, path.c_str(), nullptr, &result, 0));
+    Design* card = LoadFile(type, path, &result);
     ASSERT_NE(card, nullptr) << result;
     EXPECT_EQ(NeedlePath(card, 0, 0), NeedlePath(design, -e.left, -e.top));
     EXPECT_EQ(SewnStitches(card, 0, 0), SewnStitches(design, -e.left, -e.top));
@@ -302,7 +302,7 @@ TEST_P(WriterRoundTrip, ReadsBackAsWritten) {
     FreeDesign(objects);
 
     ObjectView view;
-    Design* summary = static_cast<Design*>(LoadDesign(type, path.c_str(), nullptr, &result, 0));
+    Design* summary = LoadFile(type, path, &result);
     ASSERT_NE(summary, nullptr) << result;
     EXPECT_EQ(summary->records, nullptr);
     if (pecColours) {
@@ -352,12 +352,11 @@ TEST_P(PositionFormats, APecDesignComesBackAsStitchesAtItsPositions) {
     for (const char* file : {"pec/convkit-trims.pec", "pec/emm-embroidermodder.pec"}) {
         std::string what = std::string(file) + " as " + FileTypeExtension(format.type);
         int32_t result = -1;
-        Design* design =
-            static_cast<Design*>(LoadDesign(FileTypePec, CorpusPath(file).c_str(), nullptr, &result, 0));
+        Design* design = LoadFile(FileTypePec, CorpusPath(file), &result);
         ASSERT_NE(design, nullptr) << what;
         std::string path = TempPath(std::string("from-pec.") + FileTypeExtension(format.type));
         ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, format.type, false), ResultOk) << what;
-        Design* back = static_cast<Design*>(LoadDesign(format.type, path.c_str(), nullptr, &result, 0));
+        Design* back = LoadFile(format.type, path, &result);
         ASSERT_NE(back, nullptr) << what;
         const DesignRect& e = design->extents;
         int32_t shiftX = 500 - (e.left + e.right) / 2, shiftY = 500 - (e.top + e.bottom) / 2;
@@ -421,7 +420,7 @@ Design* Convert(Design* design, FileTypeId type, const std::string& what) {
     int32_t result = WriteDesign(design, path.c_str(), nullptr, target.type, false);
     EXPECT_EQ(result, ResultOk) << what;
     if (result != ResultOk) return nullptr;
-    Design* back = static_cast<Design*>(LoadDesign(target.type, path.c_str(), nullptr, &result, 0));
+    Design* back = LoadFile(target.type, path, &result);
     EXPECT_NE(back, nullptr) << what << ": result " << result;
     if (back == nullptr) return nullptr;
     ExpectSamePositions(design, back, target, what);
@@ -454,7 +453,7 @@ TEST_P(Conversion, KeepsStitchesWithinUnitsAndHoops) {
     std::string source = CorpusPath(file);
     FileTypeId sourceType = FileTypeOfPath(source.c_str());
     int32_t result = -1;
-    Design* design = static_cast<Design*>(LoadDesign(sourceType, source.c_str(), nullptr, &result, 0));
+    Design* design = LoadFile(sourceType, source, &result);
     ASSERT_NE(design, nullptr) << result;
     std::string what = std::string(file) + " as " + FileTypeExtension(first);
     Design* middle = Convert(design, first, what);

@@ -191,12 +191,8 @@ TEST(SewReader, SetsStartPointAndHoop) {
 
 // Encodes `design` with its extents computed (nearest-thread matching); answers the bytes.
 Bytes EncodeSew(Design* design) {
-    ComputeExtents(design, &design->extents);
-    OutputBuffer out;
-    EXPECT_TRUE(out.Open());
-    EXPECT_EQ(EncodeSewStitches(design, &out, nullptr, 0, false), ResultOk);
-    EXPECT_FALSE(out.Overflowed());
-    return Bytes(out.Data(), out.Data() + out.Size());
+    return EncodedWith(design,
+                       [&](OutputBuffer* out) { return EncodeSewStitches(design, out, nullptr, 0, false); });
 }
 
 TEST(SewEncoder, SplitsLongStepsAndReadsBack) {
@@ -432,8 +428,7 @@ TEST(SewWriter, AsksOnlyForTheColourSettingAndDefaultsToBest) {
 TEST(SewCorpus, FiguresAgreeWithTheFile) {
     int32_t result = -1;
     char name[DesignNameSize];
-    Design* design = static_cast<Design*>(
-        LoadDesign(FileTypeSew, CorpusPath("sew/emm-shamrockin.sew").c_str(), name, &result, 0));
+    Design* design = LoadFile(FileTypeSew, CorpusPath("sew/emm-shamrockin.sew"), &result, name);
     ASSERT_NE(design, nullptr) << result;
     EXPECT_STREQ(name, "emm-shamrockin.sew");
     ASSERT_EQ(design->info.colourCount, 1);

@@ -26,6 +26,7 @@
 #include <sstream>
 
 #include "design/type_handlers.h"
+#include "formats/hus_coder.h"
 
 std::string CorpusPath(const std::string& relative) { return std::string(WREN_CORPUS_DIR) + "/" + relative; }
 
@@ -176,6 +177,10 @@ std::vector<FileTypeId> WritableTypes() {
     return types;
 }
 
+Design* LoadFile(FileTypeId type, const std::string& path, int32_t* result, char* name) {
+    return static_cast<Design*>(LoadDesign(type, path.c_str(), name, result, 0));
+}
+
 void ExpectReadResult(FileTypeId type, const Bytes& file, int32_t result, const std::string& what) {
     int32_t got = -1;
     Design* design = TypeHandlerOf(type).read(file.data(), file.data() + file.size(), &got);
@@ -192,6 +197,39 @@ Bytes Encoded(Design* design, FileTypeId type, const char* label, const char* co
     OutputBuffer out;
     EXPECT_EQ(EncodeDesign(design, label, type, companionPath, &out), ResultOk) << FileTypeExtension(type);
     return Bytes(out.Data(), out.Data() + out.Size());
+}
+
+Bytes EncodedWith(Design* design, const std::function<int32_t(OutputBuffer*)>& encode) {
+    ComputeExtents(design, &design->extents);
+    OutputBuffer out;
+    EXPECT_TRUE(out.Open());
+    EXPECT_EQ(encode(&out), ResultOk);
+    EXPECT_FALSE(out.Overflowed());
+    return Bytes(out.Data(), out.Data() + out.Size());
+}
+
+Bytes HusCompressed(const Bytes& bytes) {
+    Bytes out(bytes.size() * 2 + 64);
+    size_t length = 0;
+    EXPECT_TRUE(HusCompress(bytes.data(), bytes.size(), out.data(), out.size(), &length));
+    out.resize(length);
+    return out;
+}
+
+void ExpectPlacement(const Design* design, const DesignRect& extents, DesignPoint start,
+                     const DesignRect& hoop) {
+    int32_t width = extents.right - extents.left, height = extents.bottom - extents.top;
+    EXPECT_EQ(Sides(design->extents), Sides(extents));
+    EXPECT_EQ(Sides(design->info.extents), Sides(extents));
+    EXPECT_EQ(design->info.width, width);
+    EXPECT_EQ(design->info.height, height);
+    EXPECT_EQ(design->startPoint.x, start.x);
+    EXPECT_EQ(design->startPoint.y, start.y);
+    EXPECT_EQ(design->info.startPoint.x, start.x);
+    EXPECT_EQ(design->info.startPoint.y, start.y);
+    EXPECT_EQ(Sides(design->hoop), Sides(hoop));
+    EXPECT_EQ(design->hoopOffsetX, (hoop.right - width) / 2 - extents.left);
+    EXPECT_EQ(design->hoopOffsetY, (hoop.bottom - height) / 2 - extents.top);
 }
 
 static WriterSettings* answering = nullptr;

@@ -3,11 +3,14 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "design/design.h"
+
+class OutputBuffer;
 
 typedef std::vector<uint8_t> Bytes;
 
@@ -70,6 +73,10 @@ std::ostream& operator<<(std::ostream& out, const StitchRecord& r);
 std::vector<FileTypeId> ReaderTypes();
 std::vector<FileTypeId> WritableTypes();
 
+// Loads a file through the type table as a stitch type; null, with *result set, when it does not
+// load. `name` (DesignNameSize bytes) may be null.
+Design* LoadFile(FileTypeId type, const std::string& path, int32_t* result, char* name = nullptr);
+
 // Reads `file` with the reader of `type` and expects `result`: a design for ResultOk, else none.
 void ExpectReadResult(FileTypeId type, const Bytes& file, int32_t result, const std::string& what);
 
@@ -80,6 +87,18 @@ std::vector<int32_t> Sides(const DesignRect& r);
 // expects success; the caller still owns the design. `companionPath` goes to the writer.
 Bytes Encoded(Design* design, FileTypeId type, const char* label = "fixture",
               const char* companionPath = nullptr);
+
+// Runs `encode` on a fresh output buffer after giving the design the extents of its records, and
+// expects success within the buffer; answers the bytes.
+Bytes EncodedWith(Design* design, const std::function<int32_t(OutputBuffer*)>& encode);
+
+// The HUS compressed form of some bytes; expects the compressor to succeed.
+Bytes HusCompressed(const Bytes& bytes);
+
+// Expects the design's extents (in its info too, with their width and height), its start point,
+// and the hoop it is drawn in with its offsets that centre the extents there.
+void ExpectPlacement(const Design* design, const DesignRect& extents, DesignPoint start,
+                     const DesignRect& hoop);
 
 // While it lives, the writers' setting questions are answered from its choices (0 for a setting
 // it has none for) and the settings asked are kept in order. One at a time.

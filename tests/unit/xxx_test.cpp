@@ -220,7 +220,7 @@ TEST(XxxCorpus, FiguresAgreeWithTheFile) {
     ResetFormatHoops();
     int32_t result = -1;
     std::string path = CorpusPath("xxx/myemb-small-bunny-doodle-redwork.xxx");
-    Design* design = static_cast<Design*>(LoadDesign(FileTypeXxx, path.c_str(), nullptr, &result, 0));
+    Design* design = LoadFile(FileTypeXxx, path, &result);
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(result, ResultOk);
     EXPECT_EQ(design->fileType, FileTypeXxx);
