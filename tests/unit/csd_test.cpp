@@ -335,12 +335,7 @@ TEST(CsdEncoder, SplitsLongStepsAndReadsBackAsAnOldLayoutFile) {
 }
 
 TEST(CsdEncoder, ColoursPastTheSequenceReuseItsPositions) {
-    std::vector<StitchRecord> records;
-    for (int i = 0; i < 16; ++i) {
-        records.push_back({0, 0, ColourChange});
-        records.push_back({int16_t(i * 10), 0, Stitch});
-    }
-    Design* design = MakeDesign(FileTypePec, records);
+    Design* design = ColourBlocks(FileTypePec, 16);
     Bytes plain = EncodePlain(design, true);
     std::vector<int32_t> positions;
     for (size_t at = 72; at + 3 <= plain.size(); at += 3)

@@ -557,12 +557,7 @@ TEST(PesPecWriter, SixtyFourColourBlocksFitAndSixtyFiveAreRefused) {
     }
 
     // The writers themselves write nothing for such a design.
-    std::vector<StitchRecord> records;
-    for (int k = 0; k < 65; ++k) {
-        records.push_back({0, 0, ColourChange});
-        records.push_back({int16_t(k), 0, Stitch});
-    }
-    Design* design = MakeDesign(FileTypeDst, records);
+    Design* design = ColourBlocks(FileTypeDst, 65, 1);
     OutputBuffer out;
     ASSERT_TRUE(out.Open());
     size_t written = 1;

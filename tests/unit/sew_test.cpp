@@ -247,12 +247,7 @@ TEST(SewEncoder, AWideDesignStartsFromAShiftedPoint) {
 }
 
 TEST(SewEncoder, ThirteenColoursWriteTwelveEntries) {
-    std::vector<StitchRecord> records;
-    for (int i = 0; i < 13; ++i) {
-        records.push_back({0, 0, ColourChange});
-        records.push_back({int16_t(i * 10), 0, Stitch});
-    }
-    Design* design = MakeDesign(FileTypePec, records);
+    Design* design = ColourBlocks(FileTypePec, 13);
     Bytes file = EncodeSew(design);
     int32_t changes = 0;
     for (size_t at = SewHeaderSize; at + 2 <= file.size(); at += 2) {

@@ -140,6 +140,15 @@ Design* MakeDesign(FileTypeId type, const std::vector<StitchRecord>& records) {
     return design;
 }
 
+Design* ColourBlocks(FileTypeId type, int32_t count, int16_t step) {
+    std::vector<StitchRecord> records;
+    for (int32_t k = 0; k < count; ++k) {
+        records.push_back({0, 0, ColourChange});
+        records.push_back({int16_t(k * step), 0, Stitch});
+    }
+    return MakeDesign(type, records);
+}
+
 std::vector<StitchRecord> RecordsOf(const Design* design) {
     return std::vector<StitchRecord>(design->records, design->records + design->recordCount);
 }

@@ -60,6 +60,8 @@ Bytes MakePec(const PecFixture& fixture);
 
 // A design of `type` from a list of records.
 Design* MakeDesign(FileTypeId type, const std::vector<StitchRecord>& records);
+// A design of `type` with `count` colour blocks of one stitch each, at (k * step, 0).
+Design* ColourBlocks(FileTypeId type, int32_t count, int16_t step = 10);
 std::vector<StitchRecord> RecordsOf(const Design* design);
 // The Stitch records only, leaving out moves, jumps and colour changes.
 std::vector<StitchRecord> StitchesOf(const Design* design);

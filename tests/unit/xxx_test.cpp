@@ -314,12 +314,7 @@ TEST(XxxWriter, EncodesShortAndLongRecords) {
 }
 
 TEST(XxxWriter, SixteenColoursKeepFifteenPaletteEntries) {
-    std::vector<StitchRecord> records;
-    for (int16_t k = 0; k < 16; ++k) {
-        records.push_back({0, 0, ColourChange});
-        records.push_back({int16_t(k * 10), 0, Stitch});
-    }
-    Design* design = MakeDesign(FileTypePec, records);
+    Design* design = ColourBlocks(FileTypePec, 16);
     design->fileType = FileTypeXxx;
     // PEC colours 1..16; the 16th is nearest to one of the first fifteen.
     ASSERT_EQ(design->info.colourCount, 16);
