@@ -206,11 +206,7 @@ TEST(CsdReader, RejectsBadFiles) {
     old.oldLayout = true;
     Bytes shortOld = ScrambledCsd(old);
     shortOld.resize(40);
-    struct Case {
-        const char* what;
-        Bytes file;
-        int32_t result;
-    } cases[] = {
+    const std::vector<ReadCase> cases = {
         {"empty", {}, ResultErrorReadingFile},
         {"version 3", ScrambledCsd(badVersion), ResultCorruptedFile},
         {"old layout version 3", ScrambledCsd(oldVersion), ResultCorruptedFile},
@@ -220,8 +216,7 @@ TEST(CsdReader, RejectsBadFiles) {
         {"a colour change as the last bytes", ScrambledCsd(lastChange), ResultErrorReadingFile},
         {"only the mark", {CsdOldLayoutMark}, ResultErrorReadingFile},
     };
-    for (const Case& c : cases)
-        ExpectReadResult(FileTypeCsd, c.file, c.result, c.what);
+    ExpectReadResults(FileTypeCsd, cases);
 }
 
 TEST(CsdReader, LeavesTheCallersBytesAsTheyAre) {

@@ -291,26 +291,21 @@ TEST_F(PcsReader, TextLayout) {
 }
 
 TEST_F(PcsReader, RejectedFiles) {
-    struct Case {
-        const char* what;
-        Bytes file;
-        int32_t result;
-    } cases[] = {
+    Bytes lastRecordCut = FixedFile(FileTypePcd, 2, {Position(0, 0), Position(0, 0)}, Bytes());
+    lastRecordCut.pop_back();
+    const std::vector<ReadCase> cases = {
         {"empty", Bytes(), ResultErrorReadingFile},
         {"unknown layout", Text("3abc"), ResultCorruptedFile},
         {"text of two lines", Text(" one\ntwo\n"), ResultCorruptedFile},
         {"hoop code 4", FixedFile(FileTypePcs, 4, {Position(0, 0)}), ResultErrorReadingFile},
         {"short layout hoop code 9", ShortFile(9, {{0, 0, 0}}), ResultErrorReadingFile},
-        {"last record cut", FixedFile(FileTypePcd, 2, {Position(0, 0), Position(0, 0)}, Bytes()),
-         ResultErrorReadingFile},
+        {"last record cut", lastRecordCut, ResultErrorReadingFile},
         {"position beyond a record", FixedFile(FileTypePcd, 2, {Position(Fixed(40000), 0)}),
          ResultErrorReadingFile},
         {"short position beyond a record", ShortFile(0, {{60000, 0, 0}}), ResultErrorReadingFile},
         {"text position beyond a record", Text(" \n\n1: 99999 0\n"), ResultErrorReadingFile},
     };
-    cases[5].file.pop_back();
-    for (const Case& c : cases)
-        ExpectReadResult(FileTypePcd, c.file, c.result, c.what);
+    ExpectReadResults(FileTypePcd, cases);
 }
 
 // Figures taken from the files' bytes by hand.

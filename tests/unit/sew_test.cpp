@@ -158,19 +158,14 @@ TEST(SewReader, FailsOnMissingBytesAndRunawayPositions) {
         runaway.push_back(0x7F);
         runaway.push_back(0x00);
     }
-    struct Case {
-        const char* what;
-        Bytes file;
-        int32_t result;
-    } cases[] = {
+    const std::vector<ReadCase> cases = {
         {"empty", {}, ResultErrorReadingFile},
         {"no first thread number", {1, 0, 5}, ResultErrorReadingFile},
         {"jump cut after its code", SewFile({1}, Join({Marker, {0x80, 0x02}})), ResultErrorReadingFile},
         {"jump cut after dx", SewFile({1}, Join({Marker, {0x80, 0x02, 0x05}})), ResultErrorReadingFile},
         {"position beyond 16 bits", SewFile({1}, runaway), ResultErrorReadingFile},
     };
-    for (const Case& c : cases)
-        ExpectReadResult(FileTypeSew, c.file, c.result, c.what);
+    ExpectReadResults(FileTypeSew, cases);
 }
 
 TEST(SewReader, SetsStartPointAndHoop) {

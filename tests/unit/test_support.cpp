@@ -198,6 +198,11 @@ void ExpectReadResult(FileTypeId type, const Bytes& file, int32_t result, const 
     FreeDesign(design);
 }
 
+void ExpectReadResults(FileTypeId type, const std::vector<ReadCase>& cases) {
+    for (const ReadCase& c : cases)
+        ExpectReadResult(type, c.file, c.result, c.what);
+}
+
 std::vector<int32_t> Sides(const DesignRect& r) {
     return {r.left, r.top, r.right, r.bottom};
 }

@@ -81,6 +81,12 @@ Design* LoadFile(FileTypeId type, const std::string& path, int32_t* result, char
 
 // Reads `file` with the reader of `type` and expects `result`: a design for ResultOk, else none.
 void ExpectReadResult(FileTypeId type, const Bytes& file, int32_t result, const std::string& what);
+struct ReadCase {
+    const char* what;
+    Bytes file;
+    int32_t result;
+};
+void ExpectReadResults(FileTypeId type, const std::vector<ReadCase>& cases);
 
 // A rectangle as left, top, right and bottom, to compare in one expectation.
 std::vector<int32_t> Sides(const DesignRect& r);
