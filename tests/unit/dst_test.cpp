@@ -233,19 +233,10 @@ TEST(DstReader, AStitchBeyond32000IsAReadingError) {
 }
 
 TEST(DstReader, LoadsThroughTheFrame) {
-    std::string path = TempPath("Fixture.DST");
-    WriteBytes(path, DstFile(PlainHeader, {0x01, 0x00, 0x03}));
-    char name[DesignNameSize] = "stale";
-    int32_t result = -1;
-    Design* design = LoadFile(FileTypeDst, path, &result, name);
+    Design* design = LoadedFixture(FileTypeDst, "Fixture.DST", DstFile(PlainHeader, {0x01, 0x00, 0x03}));
     ASSERT_NE(design, nullptr);
-    EXPECT_EQ(result, ResultOk);
-    EXPECT_STREQ(name, "Fixture.DST");
     EXPECT_EQ(design->stitchCount, 1);
     FreeDesignObject(FileTypeDst, design);
-
-    EXPECT_EQ(LoadDesign(FileTypeDst, TempPath("missing.dst").c_str(), name, &result, 0), nullptr);
-    EXPECT_EQ(result, ResultFileNotFound);
 }
 
 TEST(DstWriter, EncodesEachDisplacementByTheTable) {

@@ -128,22 +128,17 @@ TEST(ExpReader, ExtentsHoopAndStartPoint) {
 }
 
 TEST(ExpReader, LoadsThroughTheFrame) {
-    std::string path = TempPath("Fixture.exp");
-    WriteBytes(path, {0x01, 0x00, 0x80, 0x01, 0x00, 0x00, 0x02, 0x00});
-    char name[DesignNameSize] = "stale";
-    int32_t result = -1;
-    Design* design = LoadFile(FileTypeExp, path, &result, name);
+    Design* design =
+        LoadedFixture(FileTypeExp, "Fixture.exp", {0x01, 0x00, 0x80, 0x01, 0x00, 0x00, 0x02, 0x00});
     ASSERT_NE(design, nullptr);
-    EXPECT_EQ(result, ResultOk);
-    EXPECT_STREQ(name, "Fixture.exp");
     EXPECT_EQ(ColoursOf(design), (std::vector<uint8_t>{20, 2}));
     FreeDesignObject(FileTypeExp, design);
 
     // The frame gives no bytes for a missing or an empty file.
-    EXPECT_EQ(LoadDesign(FileTypeExp, TempPath("missing.exp").c_str(), name, &result, 0), nullptr);
-    EXPECT_EQ(result, ResultFileNotFound);
+    std::string path = TempPath("empty.exp");
     WriteBytes(path, {});
-    EXPECT_EQ(LoadDesign(FileTypeExp, path.c_str(), name, &result, 0), nullptr);
+    int32_t result = -1;
+    EXPECT_EQ(LoadFile(FileTypeExp, path, &result), nullptr);
     EXPECT_EQ(result, ResultFileNotFound);
 }
 

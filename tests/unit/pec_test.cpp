@@ -230,20 +230,12 @@ TEST(PecReader, RejectsDamagedFilesWithTheirCodes) {
 }
 
 TEST(PecReader, LoadsThroughTheFrameWithItsName) {
-    std::string path = TempPath("Fixture Name.PEC");
-    WriteBytes(path, MakePec(PecFixture{{7}, {0x00, 0x00, 0x05, 0x05}}));
-    char name[DesignNameSize] = "stale";
-    int32_t result = -1;
-    Design* design = LoadFile(FileTypePec, path, &result, name);
+    Design* design =
+        LoadedFixture(FileTypePec, "Fixture Name.PEC", MakePec(PecFixture{{7}, {0x00, 0x00, 0x05, 0x05}}));
     ASSERT_NE(design, nullptr);
-    EXPECT_EQ(result, ResultOk);
-    EXPECT_STREQ(name, "Fixture Name.PEC");
     EXPECT_EQ(design->fileType, FileTypePec);
     EXPECT_EQ(design->info.colours[0], 7);
     FreeDesignObject(FileTypePec, design);
-
-    EXPECT_EQ(LoadDesign(FileTypePec, TempPath("missing.pec").c_str(), name, &result, 0), nullptr);
-    EXPECT_EQ(result, ResultFileNotFound);
 }
 
 TEST(BuiltInDesign, IsTheSixColourBee) {

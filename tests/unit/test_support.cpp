@@ -190,6 +190,22 @@ Design* LoadFile(FileTypeId type, const std::string& path, int32_t* result, char
     return static_cast<Design*>(LoadDesign(type, path.c_str(), name, result, 0));
 }
 
+Design* LoadedFixture(FileTypeId type, const std::string& fileName, const Bytes& bytes) {
+    std::string path = TempPath(fileName);
+    WriteBytes(path, bytes);
+    char name[DesignNameSize] = "stale";
+    int32_t result = -1;
+    Design* design = LoadFile(type, path, &result, name);
+    EXPECT_NE(design, nullptr) << fileName;
+    EXPECT_EQ(result, ResultOk) << fileName;
+    EXPECT_STREQ(name, fileName.c_str());
+    int32_t missing = -1;
+    EXPECT_EQ(LoadFile(type, TempPath("missing." + std::string(FileTypeExtension(type))), &missing, name),
+              nullptr);
+    EXPECT_EQ(missing, ResultFileNotFound) << fileName;
+    return design;
+}
+
 void ExpectReadResult(FileTypeId type, const Bytes& file, int32_t result, const std::string& what) {
     int32_t got = -1;
     Design* design = TypeHandlerOf(type).read(file.data(), file.data() + file.size(), &got);

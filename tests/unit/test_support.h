@@ -79,6 +79,11 @@ std::vector<FileTypeId> WritableTypes();
 // load. `name` (DesignNameSize bytes) may be null.
 Design* LoadFile(FileTypeId type, const std::string& path, int32_t* result, char* name = nullptr);
 
+// Stores `bytes` as `fileName` in the scratch folder and loads it through the type table, expecting
+// a design and the file's name; a missing file of the type must give result 2. The caller frees
+// the design, which is null when it did not load.
+Design* LoadedFixture(FileTypeId type, const std::string& fileName, const Bytes& bytes);
+
 // Reads `file` with the reader of `type` and expects `result`: a design for ResultOk, else none.
 void ExpectReadResult(FileTypeId type, const Bytes& file, int32_t result, const std::string& what);
 struct ReadCase {
