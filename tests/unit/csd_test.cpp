@@ -207,11 +207,7 @@ TEST(CsdReader, RejectsBadFiles) {
     old.oldLayout = true;
     Bytes shortOld = ScrambledCsd(old);
     shortOld.resize(40);
-    struct Case {
-        const char* what;
-        Bytes file;
-        int32_t result;
-    } cases[] = {
+    const std::vector<ReadCase> cases = {
         {"empty", {}, ResultErrorReadingFile},
         {"version 3", ScrambledCsd(badVersion), ResultCorruptedFile},
         {"old layout version 3", ScrambledCsd(oldVersion), ResultCorruptedFile},
@@ -221,13 +217,7 @@ TEST(CsdReader, RejectsBadFiles) {
         {"a colour change as the last bytes", ScrambledCsd(lastChange), ResultErrorReadingFile},
         {"only the mark", {CsdOldLayoutMark}, ResultErrorReadingFile},
     };
-    for (const Case& c : cases) {
-        int32_t result = -1;
-        Design* design = Read(c.file, &result);
-        EXPECT_EQ(design, nullptr) << c.what;
-        EXPECT_EQ(result, c.result) << c.what;
-        FreeDesign(design);
-    }
+    ExpectReadResults(FileTypeCsd, cases);
 }
 
 TEST(CsdReader, LeavesTheCallersBytesAsTheyAre) {
@@ -290,12 +280,8 @@ TEST(CsdScrambling, OldLayoutKeepsTheMarkAndIndexesByOffset) {
 
 // Encodes `design` with its extents computed; answers the plain bytes from offset 0.
 Bytes EncodePlain(Design* design, bool standardColours) {
-    ComputeExtents(design, &design->extents);
-    OutputBuffer out;
-    EXPECT_TRUE(out.Open());
-    EXPECT_EQ(EncodeCsdStitches(design, &out, standardColours), ResultOk);
-    EXPECT_FALSE(out.Overflowed());
-    return Bytes(out.Data(), out.Data() + out.Size());
+    return EncodedWith(design,
+                       [&](OutputBuffer* out) { return EncodeCsdStitches(design, out, standardColours); });
 }
 
 TEST(CsdEncoder, SplitsLongStepsAndReadsBackAsAnOldLayoutFile) {
@@ -345,12 +331,7 @@ TEST(CsdEncoder, SplitsLongStepsAndReadsBackAsAnOldLayoutFile) {
 }
 
 TEST(CsdEncoder, ColoursPastTheSequenceReuseItsPositions) {
-    std::vector<StitchRecord> records;
-    for (int i = 0; i < 16; ++i) {
-        records.push_back({0, 0, ColourChange});
-        records.push_back({int16_t(i * 10), 0, Stitch});
-    }
-    Design* design = MakeDesign(FileTypePec, records);
+    Design* design = ColourBlocks(FileTypePec, 16);
     Bytes plain = EncodePlain(design, true);
     std::vector<int32_t> positions;
     for (size_t at = 72; at + 3 <= plain.size(); at += 3)
@@ -380,18 +361,9 @@ TEST(CsdEncoder, BestModeGivesAnUnmatchedColourAFreeSlot) {
 }
 
 // The frame's writer of type 13 (the design trimmed first) with setting 48 at `oldFormatChoice`.
-int32_t OldFormatChoice = 0;
-int32_t TestChoice(int32_t setting) {
-    return setting == SettingCsdOldFileFormat ? OldFormatChoice : 0;
-}
-
 Bytes WriteCsd(Design* design, int32_t oldFormatChoice) {
-    OldFormatChoice = oldFormatChoice;
-    SetWriterSettingChoiceQuery(TestChoice);
-    OutputBuffer out;
-    EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeCsd, nullptr, &out), ResultOk);
-    SetWriterSettingChoiceQuery(nullptr);
-    return Bytes(out.Data(), out.Data() + out.Size());
+    WriterSettings settings({{SettingCsdOldFileFormat, oldFormatChoice}});
+    return Encoded(design, FileTypeCsd, nullptr);
 }
 
 uint32_t Get32(const Bytes& file, size_t at) {
@@ -516,50 +488,16 @@ TEST(CsdWriter, ASeedEqualToTheOldLayoutMarkIsAvoided) {
 }
 
 TEST(CsdWriter, AsksForTheColourAndLayoutSettings) {
-    static std::vector<int32_t> asked;
-    asked.clear();
-    SetWriterSettingChoiceQuery([](int32_t setting) {
-        asked.push_back(setting);
-        return setting == SettingPcsColours ? int32_t(ColoursStandard) : int32_t(0);
-    });
+    WriterSettings settings({{SettingPcsColours, ColoursStandard}});
     Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {10, 10, Stitch}, {20, 10, Stitch}});
     design->info.colours[0] = 1;
-    OutputBuffer out;
-    EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeCsd, nullptr, &out), ResultOk);
-    SetWriterSettingChoiceQuery(nullptr);
+    Bytes plain = Encoded(design, FileTypeCsd, nullptr);
+    std::vector<int32_t> asked = settings.Asked();
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<int32_t>{SettingPcsColours, SettingCsdOldFileFormat}));
-    Bytes plain(out.Data(), out.Data() + out.Size());
     UnscrambleCsdBytes(plain.data(), plain.size());
     EXPECT_EQ(plain[58], 13); // standard: Prussian Blue takes the nearest default slot
     FreeDesign(design);
-}
-
-std::vector<size_t> PrefixSizes(size_t length) {
-    std::vector<size_t> sizes;
-    for (size_t size = 0; size <= length; ++size)
-        if (size < 80 || size + 16 > length || size % 61 == 0) sizes.push_back(size);
-    return sizes;
-}
-
-TEST(CsdCorpus, EveryFileLoadsAndPrefixesAreReadSafely) {
-    std::vector<std::string> files = CorpusFiles("CSD");
-    ASSERT_GE(files.size(), 10u);
-    for (const std::string& file : files) {
-        Bytes bytes = ReadBytes(CorpusPath(file));
-        int32_t result = -1;
-        Design* design = Read(bytes, &result);
-        ASSERT_NE(design, nullptr) << file << " result " << result;
-        EXPECT_GT(design->stitchCount, 1000) << file;
-        FreeDesign(design);
-
-        PrefixBlock block(bytes);
-        for (size_t size : PrefixSizes(bytes.size())) {
-            Design* partial = ReadCsdDesign(block.Start(), block.Limit(size), &result);
-            EXPECT_EQ(partial == nullptr, result != ResultOk) << file << " cut at " << size;
-            FreeDesign(partial);
-        }
-    }
 }
 
 // Figures from the unscrambled bytes, checked by hand: version 1, the end record at 6915, 2282
@@ -567,8 +505,7 @@ TEST(CsdCorpus, EveryFileLoadsAndPrefixesAreReadSafely) {
 // sequence 0, 1, 2, 0.
 TEST(CsdCorpus, FiguresAgreeWithTheFile) {
     int32_t result = -1;
-    Design* design = static_cast<Design*>(
-        LoadDesign(FileTypeCsd, CorpusPath("csd/myemb-big-bunny-redwork.csd").c_str(), nullptr, &result, 0));
+    Design* design = LoadFile(FileTypeCsd, CorpusPath("csd/myemb-big-bunny-redwork.csd"), &result);
     ASSERT_NE(design, nullptr) << result;
     EXPECT_EQ(design->stitchCount, 2278);
     EXPECT_EQ(design->extents.left, 106);

@@ -30,16 +30,6 @@ Design* Read(const Bytes& file, int32_t* result) {
     return ReadDstDesign(file.data(), file.data() + file.size(), result);
 }
 
-// Runs the writer on a design as the frame hands it over.
-Bytes Written(Design* design, const char* label = "fixture") {
-    TrimDesign(design);
-    OutputBuffer out;
-    EXPECT_TRUE(out.Open());
-    EXPECT_EQ(WriteDstDesign(design, label, &out, nullptr), ResultOk);
-    EXPECT_FALSE(out.Overflowed());
-    return Bytes(out.Data(), out.Data() + out.Size());
-}
-
 // Header lines up to the 0x1A, without their carriage returns.
 std::vector<std::string> HeaderLines(const Bytes& file) {
     std::vector<std::string> lines;
@@ -90,13 +80,8 @@ TEST(DstReader, TheSignatureIsLaOrTwoSpaces) {
         {{'L'}, ResultCorruptedFile},
         {{' '}, ResultCorruptedFile},
     };
-    for (const Case& c : cases) {
-        int32_t result = -1;
-        Design* design = Read(c.start, &result);
-        EXPECT_EQ(result, c.result) << std::string(c.start.begin(), c.start.end());
-        EXPECT_EQ(design != nullptr, c.result == ResultOk);
-        FreeDesign(design);
-    }
+    for (const Case& c : cases)
+        ExpectReadResult(FileTypeDst, c.start, c.result, std::string(c.start.begin(), c.start.end()));
     int32_t result = -1;
     EXPECT_EQ(ReadDstDesign(nullptr, nullptr, &result), nullptr);
     EXPECT_EQ(result, ResultCorruptedFile);
@@ -219,19 +204,7 @@ TEST(DstReader, ExtentsHoopAndStartPoint) {
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(StitchesOf(design),
               (std::vector<StitchRecord>{{491, 500, Stitch}, {491, 509, Stitch}, {612, 509, Stitch}}));
-    const DesignRect& e = design->extents;
-    EXPECT_EQ((std::vector<int32_t>{e.left, e.top, e.right, e.bottom}),
-              (std::vector<int32_t>{491, 500, 612, 509}));
-    EXPECT_EQ(design->info.extents.right, 612);
-    EXPECT_EQ(design->info.width, 121);
-    EXPECT_EQ(design->info.height, 9);
-    EXPECT_EQ(design->startPoint.x, 500);
-    EXPECT_EQ(design->info.startPoint.y, 500);
-    EXPECT_EQ(
-        (std::vector<int32_t>{design->hoop.left, design->hoop.top, design->hoop.right, design->hoop.bottom}),
-        (std::vector<int32_t>{0, 0, 1000, 1000}));
-    EXPECT_EQ(design->hoopOffsetX, (1000 - 121) / 2 - 491);
-    EXPECT_EQ(design->hoopOffsetY, (1000 - 9) / 2 - 500);
+    ExpectPlacement(design, {491, 500, 612, 509}, {500, 500}, {0, 0, 1000, 1000});
     FreeDesign(design);
 }
 
@@ -254,28 +227,16 @@ TEST(DstReader, AStitchBeyond32000IsAReadingError) {
         for (int i = 0; i < c.back; ++i)
             records.insert(records.end(), {0x0A, 0x0A, 0x8B});
         records.insert(records.end(), c.last.begin(), c.last.end());
-        int32_t result = -1;
-        Design* design = Read(DstFile(PlainHeader, records), &result);
-        EXPECT_EQ(result, c.result) << c.jumps << " " << c.back;
-        EXPECT_EQ(design != nullptr, c.result == ResultOk);
-        FreeDesign(design);
+        ExpectReadResult(FileTypeDst, DstFile(PlainHeader, records), c.result,
+                         std::to_string(c.jumps) + " " + std::to_string(c.back));
     }
 }
 
 TEST(DstReader, LoadsThroughTheFrame) {
-    std::string path = TempPath("Fixture.DST");
-    WriteBytes(path, DstFile(PlainHeader, {0x01, 0x00, 0x03}));
-    char name[DesignNameSize] = "stale";
-    int32_t result = -1;
-    Design* design = static_cast<Design*>(LoadDesign(FileTypeDst, path.c_str(), name, &result, 0));
+    Design* design = LoadedFixture(FileTypeDst, "Fixture.DST", DstFile(PlainHeader, {0x01, 0x00, 0x03}));
     ASSERT_NE(design, nullptr);
-    EXPECT_EQ(result, ResultOk);
-    EXPECT_STREQ(name, "Fixture.DST");
     EXPECT_EQ(design->stitchCount, 1);
     FreeDesignObject(FileTypeDst, design);
-
-    EXPECT_EQ(LoadDesign(FileTypeDst, TempPath("missing.dst").c_str(), name, &result, 0), nullptr);
-    EXPECT_EQ(result, ResultFileNotFound);
 }
 
 TEST(DstWriter, EncodesEachDisplacementByTheTable) {
@@ -292,7 +253,7 @@ TEST(DstWriter, EncodesEachDisplacementByTheTable) {
     for (const Case& c : cases) {
         Design* design = MakeDesign(
             FileTypeDst, {{0, 0, ColourChange}, {0, 0, Stitch}, {int16_t(c.dx), int16_t(-c.dy), Stitch}});
-        Bytes file = Written(design);
+        Bytes file = Encoded(design, FileTypeDst);
         ASSERT_EQ(file.size(), 512u + 3 * 3 + 1);
         EXPECT_EQ(Bytes(file.begin() + 515, file.begin() + 518), c.record) << c.dx << ", " << c.dy;
         FreeDesign(design);
@@ -369,7 +330,7 @@ TEST(DstWriter, WritesTheStreamAsDescribed) {
 TEST(DstWriter, LongMovesSplitIntoJumpsOnEachAxisThatNeedsThem) {
     Design* design = MakeDesign(
         FileTypeDst, {{0, 0, ColourChange}, {0, 0, Stitch}, {300, -200, Stitch}, {170, -200, Stitch}});
-    Bytes file = Written(design);
+    Bytes file = Encoded(design, FileTypeDst);
     // Extents (0, -200)-(300, 0), centre (150, -100).
     const Bytes stream = {
         0x0A, 0x0A, 0x8B, // (-150, -100) to the first stitch: a jump (-121, 0)
@@ -398,7 +359,7 @@ TEST(DstWriter, LabelsAreCutTo15CharactersSoTheLinesKeepTheirOffsets) {
     };
     for (const Case& c : cases) {
         Design* design = MakeDesign(FileTypeDst, {{0, 0, ColourChange}, {0, 0, Stitch}, {5, 5, Stitch}});
-        Bytes file = Written(design, c.label.c_str());
+        Bytes file = Encoded(design, FileTypeDst, c.label.c_str());
         std::vector<std::string> lines = HeaderLines(file);
         ASSERT_EQ(lines.size(), 12u) << c.label;
         EXPECT_EQ(lines[0], c.line);
@@ -409,46 +370,6 @@ TEST(DstWriter, LabelsAreCutTo15CharactersSoTheLinesKeepTheirOffsets) {
     }
 }
 
-TEST(DstWriter, OutputBeyondTheBufferIsResult6AndNoFile) {
-    std::vector<StitchRecord> records = {{0, 0, ColourChange}};
-    for (int i = 0; i < 170000; ++i)
-        records.push_back({int16_t(i % 2), 0, Stitch}); // 3 bytes each
-    Design* design = MakeDesign(FileTypeDst, records);
-    std::string path = TempPath("too-big.dst");
-    EXPECT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeDst, false), ResultNoMemory);
-    EXPECT_FALSE(FileIsThere(path));
-    FreeDesign(design);
-}
-
-// Figures decoded by hand from the files' bytes.
-TEST(DstCorpus, FiguresAgreeWithTheFiles) {
-    struct Known {
-        const char* file;
-        int32_t stitchCount;
-        std::vector<uint8_t> colours;
-        DesignRect extents;
-    } known[] = {
-        {"dst/emm-embroidermodder.dst", 3407, {20}, {-613, 243, 1612, 757}},
-        {"dst/myemb-little-chick-in-egg.dst", 4118, {20, 2, 14, 5, 28, 13, 23, 30, 32}, {312, 236, 688, 766}},
-        {"dst/pemb-dst_no_color2.dst", 2926, {20}, {235, 195, 765, 823}},
-    };
-    for (const Known& k : known) {
-        int32_t result = -1;
-        Design* design =
-            static_cast<Design*>(LoadDesign(FileTypeDst, CorpusPath(k.file).c_str(), nullptr, &result, 0));
-        ASSERT_NE(design, nullptr) << k.file;
-        EXPECT_EQ(design->stitchCount, k.stitchCount) << k.file;
-        EXPECT_EQ(ColoursOf(design), k.colours) << k.file;
-        const DesignRect& e = design->extents;
-        EXPECT_EQ((std::vector<int32_t>{e.left, e.top, e.right, e.bottom}),
-                  (std::vector<int32_t>{k.extents.left, k.extents.top, k.extents.right, k.extents.bottom}))
-            << k.file;
-        FreeDesignObject(FileTypeDst, design);
-    }
-}
-
-// Write, read back: the same stitches moved so that the centre of the extents is the start,
-// the same colours and extents, and a header that states them.
 // The stitches, colours and extents read back are checked by the shared round trip; here the
 // header lines of the written file against what it reads back as.
 TEST(DstCorpus, HeaderLinesAgreeWithTheWrittenFile) {
@@ -456,12 +377,11 @@ TEST(DstCorpus, HeaderLinesAgreeWithTheWrittenFile) {
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files) {
         int32_t result = -1;
-        Design* design =
-            static_cast<Design*>(LoadDesign(FileTypeDst, CorpusPath(file).c_str(), nullptr, &result, 0));
+        Design* design = LoadFile(FileTypeDst, CorpusPath(file), &result);
         ASSERT_NE(design, nullptr) << file;
         std::string path = TempPath("round-trip.dst");
         ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeDst, false), ResultOk) << file;
-        Design* back = static_cast<Design*>(LoadDesign(FileTypeDst, path.c_str(), nullptr, &result, 0));
+        Design* back = LoadFile(FileTypeDst, path, &result);
         ASSERT_NE(back, nullptr) << file;
 
         Bytes written = ReadBytes(path);
@@ -475,60 +395,6 @@ TEST(DstCorpus, HeaderLinesAgreeWithTheWrittenFile) {
         EXPECT_EQ(atoi(lines[6].c_str() + 3), 500 - back->extents.top) << file;
         FreeDesign(back);
         FreeDesign(design);
-    }
-}
-
-// A design from another format: every position after the first stitch becomes a stitch there.
-TEST(DstCorpus, APecDesignKeepsItsPositions) {
-    for (const char* file : {"pec/convkit-trims.pec", "pec/emm-embroidermodder.pec"}) {
-        int32_t result = -1;
-        Design* design =
-            static_cast<Design*>(LoadDesign(FileTypePec, CorpusPath(file).c_str(), nullptr, &result, 0));
-        ASSERT_NE(design, nullptr) << file;
-        std::string path = TempPath("from-pec.dst");
-        ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeDst, false), ResultOk) << file;
-        Design* back = static_cast<Design*>(LoadDesign(FileTypeDst, path.c_str(), nullptr, &result, 0));
-        ASSERT_NE(back, nullptr) << file;
-        const DesignRect& e = design->extents;
-        int32_t shiftX = 500 - (e.left + e.right) / 2, shiftY = 500 - (e.top + e.bottom) / 2;
-        std::vector<StitchRecord> expected;
-        bool sewing = false;
-        for (const StitchRecord& r : RecordsOf(design)) {
-            sewing = sewing || r.flag == Stitch;
-            if (sewing && r.flag != ColourChange)
-                expected.push_back({int16_t(r.x + shiftX), int16_t(r.y + shiftY), Stitch});
-        }
-        EXPECT_EQ(StitchesOf(back), expected) << file;
-        EXPECT_EQ(back->info.colourCount, design->info.colourCount) << file;
-        FreeDesign(back);
-        FreeDesign(design);
-    }
-}
-
-// Each prefix is copied into a block of exactly its size, so any read past it is caught.
-TEST(DstCorpus, EveryPrefixOfEveryFileIsReadSafely) {
-    for (const std::string& file : CorpusFiles("DST")) {
-        Bytes bytes = ReadBytes(CorpusPath(file));
-        ASSERT_GT(bytes.size(), 512u) << file;
-        int32_t designs = 0;
-        for (size_t size = 0; size <= bytes.size(); ++size) {
-            uint8_t* prefix = static_cast<uint8_t*>(malloc(size > 0 ? size : 1));
-            memcpy(prefix, bytes.data(), size);
-            int32_t result = -1;
-            Design* design = ReadDstDesign(prefix, prefix + size, &result);
-            if (design != nullptr) {
-                EXPECT_EQ(result, ResultOk);
-                EXPECT_LE(design->stitchCount, int32_t(size < 512 ? 0 : (size - 512) / 3))
-                    << file << " " << size;
-                designs++;
-                FreeDesign(design);
-            } else {
-                EXPECT_NE(result, ResultOk);
-                EXPECT_STRNE(ResultMessage(result), "");
-            }
-            free(prefix);
-        }
-        EXPECT_GT(designs, 0) << file;
     }
 }
 

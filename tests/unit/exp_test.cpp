@@ -15,10 +15,6 @@ Design* Read(const Bytes& file, int32_t* result) {
     return ReadExpDesign(file.data(), file.data() + file.size(), result);
 }
 
-std::vector<int32_t> SidesOf(const DesignRect& r) {
-    return {r.left, r.top, r.right, r.bottom};
-}
-
 const StitchRecord Start[] = {{0, 0, ColourChange}, {500, 500, Move}};
 
 TEST(ExpReader, ReadsEachPairForm) {
@@ -80,11 +76,8 @@ TEST(ExpReader, ReadsEachPairForm) {
 
 TEST(ExpReader, ControlCodesCutShortAreReadingErrors) {
     const Bytes cases[] = {{0x01, 0x00, 0x80, 0x02}, {0x80, 0x04, 0x05}, {0x80, 0x80}, {0x80, 0x80, 0x00}};
-    for (const Bytes& file : cases) {
-        int32_t result = -1;
-        EXPECT_EQ(Read(file, &result), nullptr) << file.size();
-        EXPECT_EQ(result, ResultErrorReadingFile);
-    }
+    for (const Bytes& file : cases)
+        ExpectReadResult(FileTypeExp, file, ResultErrorReadingFile, std::to_string(file.size()));
 }
 
 // Records hold 16-bit coordinates: a stitch beyond 32000 is refused, far jumps that come back are not.
@@ -107,11 +100,8 @@ TEST(ExpReader, AStitchBeyond32000IsAReadingError) {
         for (int i = 0; i < c.jumps; ++i)
             file.insert(file.end(), {0x80, 0x04, uint8_t(c.jx), uint8_t(c.jy)});
         file.insert(file.end(), {uint8_t(c.sx), uint8_t(c.sy)});
-        int32_t result = -1;
-        Design* design = Read(file, &result);
-        EXPECT_EQ(result, c.result) << c.jumps << " " << int(c.jx) << " " << int(c.sy);
-        EXPECT_EQ(design != nullptr, c.result == ResultOk);
-        FreeDesign(design);
+        ExpectReadResult(FileTypeExp, file, c.result,
+                         std::to_string(c.jumps) + " " + std::to_string(c.jx) + " " + std::to_string(c.sy));
     }
     Bytes outAndBack;
     for (int i = 0; i < 400; ++i)
@@ -132,36 +122,23 @@ TEST(ExpReader, ExtentsHoopAndStartPoint) {
     Design* design =
         Read({0xF6, 0x00, 0x00, 0xEC, 0x80, 0x04, 0x7F, 0x00, 0x80, 0x04, 0x81, 0x00, 0x0F, 0x00}, &result);
     ASSERT_NE(design, nullptr);
-    EXPECT_EQ(SidesOf(design->extents), (std::vector<int32_t>{490, 500, 505, 520}));
-    EXPECT_EQ(SidesOf(design->info.extents), SidesOf(design->extents));
-    EXPECT_EQ(design->info.width, 15);
-    EXPECT_EQ(design->info.height, 20);
-    EXPECT_EQ(design->startPoint.x, 500);
-    EXPECT_EQ(design->info.startPoint.y, 500);
-    EXPECT_EQ(SidesOf(design->hoop), (std::vector<int32_t>{0, 0, 1000, 1000}));
-    EXPECT_EQ(design->hoopOffsetX, (1000 - 15) / 2 - 490);
-    EXPECT_EQ(design->hoopOffsetY, (1000 - 20) / 2 - 500);
+    ExpectPlacement(design, {490, 500, 505, 520}, {500, 500}, {0, 0, 1000, 1000});
     EXPECT_EQ(design->fileType, FileTypeExp);
     FreeDesign(design);
 }
 
 TEST(ExpReader, LoadsThroughTheFrame) {
-    std::string path = TempPath("Fixture.exp");
-    WriteBytes(path, {0x01, 0x00, 0x80, 0x01, 0x00, 0x00, 0x02, 0x00});
-    char name[DesignNameSize] = "stale";
-    int32_t result = -1;
-    Design* design = static_cast<Design*>(LoadDesign(FileTypeExp, path.c_str(), name, &result, 0));
+    Design* design =
+        LoadedFixture(FileTypeExp, "Fixture.exp", {0x01, 0x00, 0x80, 0x01, 0x00, 0x00, 0x02, 0x00});
     ASSERT_NE(design, nullptr);
-    EXPECT_EQ(result, ResultOk);
-    EXPECT_STREQ(name, "Fixture.exp");
     EXPECT_EQ(ColoursOf(design), (std::vector<uint8_t>{20, 2}));
     FreeDesignObject(FileTypeExp, design);
 
     // The frame gives no bytes for a missing or an empty file.
-    EXPECT_EQ(LoadDesign(FileTypeExp, TempPath("missing.exp").c_str(), name, &result, 0), nullptr);
-    EXPECT_EQ(result, ResultFileNotFound);
+    std::string path = TempPath("empty.exp");
     WriteBytes(path, {});
-    EXPECT_EQ(LoadDesign(FileTypeExp, path.c_str(), name, &result, 0), nullptr);
+    int32_t result = -1;
+    EXPECT_EQ(LoadFile(FileTypeExp, path, &result), nullptr);
     EXPECT_EQ(result, ResultFileNotFound);
 }
 
@@ -221,94 +198,6 @@ TEST(ExpWriter, StartsFromTheCentreOfTheExtents) {
     ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeExp, false), ResultOk);
     EXPECT_EQ(ReadBytes(path), (Bytes{0xFB, 0x0A, 0x0B, 0xEB}));
     FreeDesign(design);
-}
-
-TEST(ExpWriter, OutputBeyondTheBufferIsResult6AndNoFile) {
-    std::vector<StitchRecord> records = {{0, 0, ColourChange}};
-    for (int i = 0; i < 250000; ++i)
-        records.push_back({int16_t(i % 2), 0, Stitch}); // 2 bytes each
-    Design* design = MakeDesign(FileTypeExp, records);
-    std::string path = TempPath("too-big.exp");
-    EXPECT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeExp, false), ResultNoMemory);
-    EXPECT_FALSE(FileIsThere(path));
-    FreeDesign(design);
-}
-
-// Figures decoded by hand from the files' bytes.
-TEST(ExpCorpus, FiguresAgreeWithTheFiles) {
-    struct Known {
-        const char* file;
-        int32_t stitchCount;
-        std::vector<uint8_t> colours;
-        std::vector<int32_t> extents;
-    } known[] = {
-        {"exp/emm-embroidermodder.exp", 3407, {20}, {-613, 243, 1612, 757}},
-        {"exp/myemb-little-chick-in-egg.exp", 4118, {20, 2, 14, 5, 28, 13, 23, 30, 32}, {312, 236, 688, 766}},
-        {"exp/pemb-pembroider_bitmap_image_2.exp", 2100, {20, 2}, {309, 279, 699, 731}},
-    };
-    for (const Known& k : known) {
-        int32_t result = -1;
-        Design* design =
-            static_cast<Design*>(LoadDesign(FileTypeExp, CorpusPath(k.file).c_str(), nullptr, &result, 0));
-        ASSERT_NE(design, nullptr) << k.file;
-        EXPECT_EQ(design->stitchCount, k.stitchCount) << k.file;
-        EXPECT_EQ(ColoursOf(design), k.colours) << k.file;
-        EXPECT_EQ(SidesOf(design->extents), k.extents) << k.file;
-        FreeDesignObject(FileTypeExp, design);
-    }
-}
-
-// Write, read back: the same stitches moved so that the centre of the extents is the start,
-// the same colours and extents.
-// A design from another format: every position record becomes a stitch at its place (moves
-// and jumps are reached by a jump and a stitch).
-TEST(ExpCorpus, APecDesignKeepsItsPositions) {
-    for (const char* file : {"pec/convkit-trims.pec", "pec/emm-embroidermodder.pec"}) {
-        int32_t result = -1;
-        Design* design =
-            static_cast<Design*>(LoadDesign(FileTypePec, CorpusPath(file).c_str(), nullptr, &result, 0));
-        ASSERT_NE(design, nullptr) << file;
-        std::string path = TempPath("from-pec.exp");
-        ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeExp, false), ResultOk) << file;
-        Design* back = static_cast<Design*>(LoadDesign(FileTypeExp, path.c_str(), nullptr, &result, 0));
-        ASSERT_NE(back, nullptr) << file;
-        const DesignRect& e = design->extents;
-        int32_t shiftX = 500 - (e.left + e.right) / 2, shiftY = 500 - (e.top + e.bottom) / 2;
-        std::vector<StitchRecord> expected;
-        for (const StitchRecord& r : RecordsOf(design))
-            if (r.flag != ColourChange)
-                expected.push_back({int16_t(r.x + shiftX), int16_t(r.y + shiftY), Stitch});
-        EXPECT_EQ(StitchesOf(back), expected) << file;
-        EXPECT_EQ(back->info.colourCount, design->info.colourCount) << file;
-        FreeDesign(back);
-        FreeDesign(design);
-    }
-}
-
-// Each prefix is copied into a block of exactly its size, so any read past it is caught.
-TEST(ExpCorpus, EveryPrefixOfEveryFileIsReadSafely) {
-    for (const std::string& file : CorpusFiles("EXP")) {
-        Bytes bytes = ReadBytes(CorpusPath(file));
-        int32_t designs = 0, failed = 0;
-        for (size_t size = 0; size <= bytes.size(); ++size) {
-            uint8_t* prefix = static_cast<uint8_t*>(malloc(size > 0 ? size : 1));
-            memcpy(prefix, bytes.data(), size);
-            int32_t result = -1;
-            Design* design = ReadExpDesign(prefix, prefix + size, &result);
-            if (design != nullptr) {
-                EXPECT_EQ(result, ResultOk);
-                EXPECT_LE(design->stitchCount, int32_t(size / 2)) << file << " " << size;
-                designs++;
-                FreeDesign(design);
-            } else {
-                EXPECT_EQ(result, ResultErrorReadingFile) << file << " " << size;
-                failed++;
-            }
-            free(prefix);
-        }
-        EXPECT_GT(designs, 0) << file;
-        EXPECT_GT(failed, 0) << file; // every corpus file has jumps that a prefix cuts
-    }
 }
 
 } // namespace

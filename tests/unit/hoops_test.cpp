@@ -507,12 +507,14 @@ TEST(RectCentre, HalvesTowardZero) {
     EXPECT_EQ(c.y, 1);
 }
 
-// Real designs fitted to every hooped target with generous settings: the stitches end inside a
+// Real designs fitted to every target with hoops, with generous settings: the stitches end inside a
 // hoop of the target with the margin, the extents describe the moved records, and every record
 // keeps its kind (colour changes their values).
 TEST_F(Hoops, CorpusDesignsFitEveryTarget) {
-    const FileTypeId targets[] = {FileTypePes, FileTypeHus, FileTypePcs,
-                                  FileTypeSew, FileTypeCsd, FileTypeXxx};
+    std::vector<FileTypeId> targets;
+    for (FileTypeId type : WritableTypes())
+        if (FindFormatHoops(type) != nullptr) targets.push_back(type);
+    ASSERT_GE(targets.size(), 6u);
     const FitSettings settings = Settings(1, 1, 90, 3);
     int32_t seen[4] = {}; // designs per fit result
     for (const std::string& file : CorpusFiles("PEC")) {

@@ -51,14 +51,6 @@ Expanded Expand(const Bytes& stream, size_t capacity, size_t offset = 0) {
     return e;
 }
 
-Bytes Compress(const Bytes& input) {
-    Bytes output(input.size() * 2 + 64);
-    size_t length = 0;
-    EXPECT_TRUE(HusCompress(input.data(), input.size(), output.data(), output.size(), &length));
-    output.resize(length);
-    return output;
-}
-
 // Decoded sections of the corpus HUS files, end to end: real stitch data.
 Bytes CorpusSections() {
     Bytes all;
@@ -90,7 +82,7 @@ TEST(HusCoder, CompressThenExpandGivesTheBytesBackForManyKindsAndSizes) {
                 default: input[i] = real[i % real.size()]; break;         // real sections
                 }
             }
-            Bytes stream = Compress(input);
+            Bytes stream = HusCompressed(input);
             Expanded e = Expand(stream, size + 10);
             ASSERT_TRUE(e.setUp);
             EXPECT_TRUE(e.complete) << "kind " << kind << " size " << size;
@@ -104,7 +96,7 @@ TEST(HusCoder, CompressThenExpandGivesTheBytesBackForManyKindsAndSizes) {
 
 TEST(HusCoder, RealSectionsCompressWell) {
     Bytes real = CorpusSections();
-    Bytes stream = Compress(real);
+    Bytes stream = HusCompressed(real);
     EXPECT_LT(stream.size(), real.size() / 2);
     EXPECT_EQ(Expand(stream, real.size()).bytes, real);
 }
@@ -118,7 +110,7 @@ TEST(HusCoder, MatchesReachBackAcrossTheDictionaryEnd) {
     Bytes input;
     for (int k = 0; k < 5; ++k)
         input.insert(input.end(), period.begin(), period.end());
-    Bytes stream = Compress(input);
+    Bytes stream = HusCompressed(input);
     EXPECT_LT(stream.size(), 1500u);
     EXPECT_EQ(Expand(stream, input.size()).bytes, input);
 }
@@ -196,7 +188,7 @@ TEST(HusCoder, AStreamCutShortGivesAPrefixAndStops) {
     Bytes input(6000);
     for (uint8_t& b : input)
         b = uint8_t(random() % 7);
-    Bytes stream = Compress(input);
+    Bytes stream = HusCompressed(input);
     for (size_t cut : {size_t(0), size_t(1), size_t(3), stream.size() / 3, stream.size() * 2 / 3}) {
         Bytes part(stream.begin(), stream.begin() + cut);
         Expanded e = Expand(part, input.size());
@@ -213,7 +205,7 @@ TEST(HusCoder, OutputStopsAtItsCapacityAndAnOffsetPastTheEndDecodesNothing) {
     Bytes input(3000);
     for (size_t i = 0; i < input.size(); ++i)
         input[i] = uint8_t(i * 7 / 5);
-    Bytes stream = Compress(input);
+    Bytes stream = HusCompressed(input);
     Expanded e = Expand(stream, 1234);
     EXPECT_FALSE(e.complete);
     EXPECT_EQ(e.bytes, Bytes(input.begin(), input.begin() + 1234));

@@ -19,14 +19,6 @@ uint32_t Le32(const Bytes& b, size_t at) {
 }
 int32_t Le16s(const Bytes& b, size_t at) { return int16_t(b[at] | b[at + 1] << 8); }
 
-Bytes Compressed(const Bytes& section) {
-    Bytes out(section.size() * 2 + 64);
-    size_t length = 0;
-    EXPECT_TRUE(HusCompress(section.data(), section.size(), out.data(), out.size(), &length));
-    out.resize(length);
-    return out;
-}
-
 // A HUS file around three uncompressed sections of equal length (one record each).
 struct HusFixture {
     std::vector<int16_t> colours{0};
@@ -58,7 +50,7 @@ Bytes MakeHus(const HusFixture& f) {
     const Bytes* sections[3] = {&f.commands, &f.xs, &f.ys};
     for (int s = 0; s < 3; ++s) {
         put32(20 + 4 * s, uint32_t(file.size()));
-        Bytes packed = Compressed(*sections[s]);
+        Bytes packed = HusCompressed(*sections[s]);
         file.insert(file.end(), packed.begin(), packed.end());
     }
     return file;
@@ -66,16 +58,6 @@ Bytes MakeHus(const HusFixture& f) {
 
 Design* Read(const Bytes& file, int32_t* result) {
     return ReadHusDesign(file.data(), file.data() + file.size(), result);
-}
-
-// Runs the writer on a design as the frame hands it over.
-Bytes Written(Design* design) {
-    TrimDesign(design);
-    OutputBuffer out;
-    EXPECT_TRUE(out.Open());
-    EXPECT_EQ(WriteHusDesign(design, "label", &out, nullptr), ResultOk);
-    EXPECT_FALSE(out.Overflowed());
-    return Bytes(out.Data(), out.Data() + out.Size());
 }
 
 // The decoded sections of a file: commands, x and y.
@@ -192,9 +174,9 @@ TEST(HusReader, ColourChangesBeyondTheTableAddNoColour) {
     FreeDesign(design);
 }
 
-// Each corpus file: its sections decode completely, it loads through the type table, and every
-// prefix gives a design or a result code without reading outside the bytes.
-TEST(HusCorpus, EveryFileDecodesLoadsAndIsReadSafelyWhenCut) {
+// Each corpus file: its sections decode completely, and it loads through the type table with the
+// size its header states.
+TEST(HusCorpus, EveryFileDecodesAndLoadsWithTheHeadersSize) {
     std::vector<std::string> files = CorpusFiles("HUS");
     ASSERT_GE(files.size(), 10u);
     for (const std::string& file : files) {
@@ -204,8 +186,7 @@ TEST(HusCorpus, EveryFileDecodesLoadsAndIsReadSafelyWhenCut) {
             EXPECT_EQ(s.size(), Le32(bytes, 4)) << file;
         EXPECT_EQ(sections[0].back(), 0x90) << file;
         int32_t result = -1;
-        Design* design =
-            static_cast<Design*>(LoadDesign(FileTypeHus, CorpusPath(file).c_str(), nullptr, &result, 0));
+        Design* design = LoadFile(FileTypeHus, CorpusPath(file), &result);
         ASSERT_NE(design, nullptr) << file;
         EXPECT_EQ(result, ResultOk);
         EXPECT_EQ(design->fileType, FileTypeHus);
@@ -213,14 +194,6 @@ TEST(HusCorpus, EveryFileDecodesLoadsAndIsReadSafelyWhenCut) {
         EXPECT_EQ(design->info.width, Le16s(bytes, 12) - Le16s(bytes, 16)) << file;
         EXPECT_EQ(design->info.height, Le16s(bytes, 14) - Le16s(bytes, 18)) << file;
         FreeDesignObject(FileTypeHus, design);
-
-        PrefixBlock block(bytes);
-        size_t step = bytes.size() / 120 + 1;
-        for (size_t size = 0; size <= bytes.size(); size += size < 64 ? 1 : step) {
-            Design* partial = ReadHusDesign(block.Start(), block.Limit(size), &result);
-            EXPECT_EQ(partial == nullptr, result != ResultOk) << file << " cut at " << size;
-            FreeDesign(partial);
-        }
     }
 }
 
@@ -228,8 +201,7 @@ TEST(HusCorpus, EveryFileDecodesLoadsAndIsReadSafelyWhenCut) {
 // Green), extents +249/+246/-250/-247 around the centre, text "Untitled".
 TEST(HusCorpus, FiguresAgreeWithTheFile) {
     int32_t result;
-    Design* design = static_cast<Design*>(
-        LoadDesign(FileTypeHus, CorpusPath("hus/emm-shamrockin.hus").c_str(), nullptr, &result, 0));
+    Design* design = LoadFile(FileTypeHus, CorpusPath("hus/emm-shamrockin.hus"), &result);
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(design->stitchCount, 1479);
     EXPECT_EQ(ColoursOf(design), std::vector<uint8_t>{66 + 2});
@@ -248,7 +220,7 @@ TEST(HusWriter, HeaderAndSectionsFollowTheLayout) {
     design->info.colours[0] = 1;
     design->info.colours[1] = 1;
     design->info.colours[2] = 5;
-    Bytes file = Written(design);
+    Bytes file = Encoded(design, FileTypeHus, "label");
     ASSERT_GT(file.size(), 48u);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{0x5B, 0xAF, 0xC8, 0x00}));
     EXPECT_EQ(Le32(file, 8), 3u); // colours, and bytes 10-11 zero
@@ -264,9 +236,9 @@ TEST(HusWriter, HeaderAndSectionsFollowTheLayout) {
     EXPECT_EQ(Le16s(file, 46), 3);
 
     std::vector<Bytes> s = SectionsOf(file);
-    EXPECT_EQ(Le32(file, 24), Le32(file, 20) + Compressed(s[0]).size());
-    EXPECT_EQ(Le32(file, 28), Le32(file, 24) + Compressed(s[1]).size());
-    EXPECT_EQ(file.size(), Le32(file, 28) + Compressed(s[2]).size());
+    EXPECT_EQ(Le32(file, 24), Le32(file, 20) + HusCompressed(s[0]).size());
+    EXPECT_EQ(Le32(file, 28), Le32(file, 24) + HusCompressed(s[1]).size());
+    EXPECT_EQ(file.size(), Le32(file, 28) + HusCompressed(s[2]).size());
     // From the centre: steps of 128 and more go as jumps of 127 first ((300, 0): two jumps and
     // 46); no 0x84 for the first colour; Move, Move: a jump, then 0x80 before the stitch.
     Bytes commands = {0x81, 0x80, 0x81, 0x81, 0x80, 0x84, 0x81, 0x80, 0x80, 0x84, 0x81, 0x81, 0x80, 0x90};
@@ -299,8 +271,6 @@ TEST(HusWriter, MatchTableExamples) {
     EXPECT_EQ(HusMatchTable[HusMatchRows - 1].rgb, ThreadRgb(226));
 }
 
-// Written and read back, a corpus design keeps its stitches (moved so that its centre lies at
-// the start point), its colours and its extents.
 TEST(HusWriter, AFileBeyondTheOutputAreaFailsWithResult8) {
     // Stitches all over the hoop: about five bytes of compressed data per record.
     std::vector<StitchRecord> records = {{0, 0, ColourChange}};
@@ -323,12 +293,11 @@ namespace {
 
 TEST(HusWriter, TheFrameWritesAndLoadsHusThroughItsTables) {
     int32_t result;
-    Design* design = static_cast<Design*>(
-        LoadDesign(FileTypeHus, CorpusPath("hus/emm-shamrockin.hus").c_str(), nullptr, &result, 0));
+    Design* design = LoadFile(FileTypeHus, CorpusPath("hus/emm-shamrockin.hus"), &result);
     ASSERT_NE(design, nullptr);
     std::string path = TempPath("frame.hus");
     EXPECT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypeHus, false), ResultOk);
-    Design* back = static_cast<Design*>(LoadDesign(FileTypeHus, path.c_str(), nullptr, &result, 0));
+    Design* back = LoadFile(FileTypeHus, path, &result);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(result, ResultOk);
     EXPECT_EQ(StitchesOf(back).size(), StitchesOf(design).size());

@@ -164,9 +164,7 @@ TEST(FitRectToAspect, KeepsTheSourceProportionsInsideTheTarget) {
     for (const Case& c : cases) {
         DesignRect r = c.target;
         FitRectToAspect(&r, c.source, c.resolutionX, c.resolutionY, c.align);
-        EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}),
-                  (std::vector<int32_t>{c.fitted.left, c.fitted.top, c.fitted.right, c.fitted.bottom}))
-            << c.what;
+        EXPECT_EQ(Sides(r), Sides(c.fitted)) << c.what;
     }
 }
 

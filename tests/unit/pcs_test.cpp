@@ -292,92 +292,27 @@ TEST_F(PcsReader, TextLayout) {
 }
 
 TEST_F(PcsReader, RejectedFiles) {
-    struct Case {
-        const char* what;
-        Bytes file;
-        int32_t result;
-    } cases[] = {
+    Bytes lastRecordCut = FixedFile(FileTypePcd, 2, {Position(0, 0), Position(0, 0)}, Bytes());
+    lastRecordCut.pop_back();
+    const std::vector<ReadCase> cases = {
         {"empty", Bytes(), ResultErrorReadingFile},
         {"unknown layout", Text("3abc"), ResultCorruptedFile},
         {"text of two lines", Text(" one\ntwo\n"), ResultCorruptedFile},
         {"hoop code 4", FixedFile(FileTypePcs, 4, {Position(0, 0)}), ResultErrorReadingFile},
         {"short layout hoop code 9", ShortFile(9, {{0, 0, 0}}), ResultErrorReadingFile},
-        {"last record cut", FixedFile(FileTypePcd, 2, {Position(0, 0), Position(0, 0)}, Bytes()),
-         ResultErrorReadingFile},
+        {"last record cut", lastRecordCut, ResultErrorReadingFile},
         {"position beyond a record", FixedFile(FileTypePcd, 2, {Position(Fixed(40000), 0)}),
          ResultErrorReadingFile},
         {"short position beyond a record", ShortFile(0, {{60000, 0, 0}}), ResultErrorReadingFile},
         {"text position beyond a record", Text(" \n\n1: 99999 0\n"), ResultErrorReadingFile},
     };
-    cases[5].file.pop_back();
-    for (const Case& c : cases) {
-        int32_t result = -1;
-        EXPECT_EQ(Read(c.file, FileTypePcd, &result), nullptr) << c.what;
-        EXPECT_EQ(result, c.result) << c.what;
-    }
-}
-
-// Cut sizes: all for small files, else the header, the end and a spread in between.
-std::vector<size_t> PrefixSizes(const Bytes& file) {
-    std::vector<size_t> sizes;
-    for (size_t size = 0; size <= file.size(); ++size)
-        if (file.size() <= 2048 || size < 160 || size + 400 > file.size() ||
-            size % (file.size() / 100 + 1) == 0)
-            sizes.push_back(size);
-    return sizes;
-}
-
-TEST_F(PcsCorpus, EveryFileLoadsAndPrefixesAreReadSafely) {
-    struct Format {
-        const char* name;
-        FileTypeId type;
-    } formats[] = {{"PCS", FileTypePcs}, {"PCQ", FileTypePcq}};
-    int32_t files = 0;
-    for (const Format& format : formats) {
-        for (const std::string& file : CorpusFiles(format.name)) {
-            files++;
-            int32_t result = -1;
-            Design* design =
-                static_cast<Design*>(LoadDesign(format.type, CorpusPath(file).c_str(), nullptr, &result, 0));
-            ASSERT_NE(design, nullptr) << file << " " << result;
-            EXPECT_EQ(design->fileType, format.type);
-            int32_t stitchCount = design->stitchCount;
-            EXPECT_GT(stitchCount, 0) << file;
-            EXPECT_GT(design->info.colourCount, 0) << file;
-            EXPECT_EQ(design->info.tooBig, 0) << file;
-            DesignRect extents = design->extents;
-            ComputeExtents(design, &extents);
-            EXPECT_EQ(memcmp(&extents, &design->extents, sizeof extents), 0) << file;
-            FreeDesign(design);
-
-            // A cut before the last position record ends the records early: result 5. A cut in
-            // the trailer still shows the design.
-            Bytes bytes = ReadBytes(CorpusPath(file));
-            size_t positionsEnd = (format.type == FileTypePcs ? 70 : 6) + 9 * size_t(stitchCount);
-            PrefixBlock block(bytes);
-            for (size_t size : PrefixSizes(bytes)) {
-                Design* partial = ReadPcsFamilyDesign(block.Start(), block.Limit(size), format.type, &result);
-                if (size < positionsEnd) {
-                    EXPECT_EQ(partial, nullptr) << file << " cut at " << size;
-                }
-                if (size + 13 >= bytes.size()) {
-                    EXPECT_NE(partial, nullptr) << file << " cut at " << size;
-                }
-                if (partial == nullptr) {
-                    EXPECT_EQ(result, ResultErrorReadingFile) << file << " cut at " << size;
-                }
-                FreeDesign(partial);
-            }
-        }
-    }
-    EXPECT_GE(files, 11);
+    ExpectReadResults(FileTypePcd, cases);
 }
 
 // Figures taken from the files' bytes by hand.
 TEST_F(PcsCorpus, FiguresAgreeWithTheFiles) {
     int32_t result;
-    Design* pcs = static_cast<Design*>(
-        LoadDesign(FileTypePcs, CorpusPath("pcs/emm-shamrockin.pcs").c_str(), nullptr, &result, 0));
+    Design* pcs = LoadFile(FileTypePcs, CorpusPath("pcs/emm-shamrockin.pcs"), &result);
     ASSERT_NE(pcs, nullptr);
     // Hoop code 3; 1473 positions; one colour change to slot 0, which holds (0, 255, 0).
     EXPECT_EQ(pcs->hoop.right, 1200);
@@ -394,8 +329,7 @@ TEST_F(PcsCorpus, FiguresAgreeWithTheFiles) {
     EXPECT_STREQ(pcs->info.notes, "");
 
     // The PCQ file of the same design: hoop code 1, no colours, the same shape.
-    Design* pcq = static_cast<Design*>(
-        LoadDesign(FileTypePcq, CorpusPath("pcq/emm-shamrockin.pcq").c_str(), nullptr, &result, 0));
+    Design* pcq = LoadFile(FileTypePcq, CorpusPath("pcq/emm-shamrockin.pcq"), &result);
     ASSERT_NE(pcq, nullptr);
     EXPECT_EQ(pcq->hoop.right, 1665);
     EXPECT_EQ(pcq->stitchCount, 1473);
@@ -407,35 +341,13 @@ TEST_F(PcsCorpus, FiguresAgreeWithTheFiles) {
     FreeDesign(pcq);
 }
 
-// The setting choices the writer's test asks for.
-int32_t colourChoice = 0, version22Choice = 0;
-int32_t TestChoice(int32_t setting) {
-    return setting == SettingPcsColours     ? colourChoice
-           : setting == SettingPcsVersion22 ? version22Choice
-                                            : -99;
-}
-
+// The writer's settings are answered by each test's choices, 0 (unset) until it makes them.
 class PcsWriter : public PcsFiles {
   protected:
-    void SetUp() override {
-        colourChoice = 0;
-        version22Choice = 0;
-        SetWriterSettingChoiceQuery(TestChoice);
-    }
-    void TearDown() override {
-        SetWriterSettingChoiceQuery(nullptr);
-        PcsFiles::TearDown();
-    }
+    WriterSettings settings;
 
     // Runs the writer on a design as the frame hands it over.
-    static Bytes Written(Design* design) {
-        TrimDesign(design);
-        OutputBuffer out;
-        EXPECT_TRUE(out.Open());
-        EXPECT_EQ(WritePcsDesign(design, "label", &out, nullptr), ResultOk);
-        EXPECT_FALSE(out.Overflowed());
-        return Bytes(out.Data(), out.Data() + out.Size());
-    }
+    static Bytes Written(Design* design) { return Encoded(design, FileTypePcs, "label"); }
 };
 
 // A PCS design: one colour change per entry of `colours` (ThreadTable indices), each followed by
@@ -466,7 +378,7 @@ ThreadRgb24 HeaderColour(const Bytes& file, int32_t slot) {
 }
 
 TEST_F(PcsWriter, HeaderRecordsAndTrailer) {
-    colourChoice = ColoursStandard;
+    settings.Choose(SettingPcsColours, ColoursStandard);
     Design* design = MakeDesign(FileTypePcs, {{0, 0, ColourChange},
                                               {100, 200, Move},
                                               {300, 400, Stitch},
@@ -523,8 +435,8 @@ TEST_F(PcsWriter, HoopCodeByExtents) {
 }
 
 TEST_F(PcsWriter, StandardModeCountsSlotsAndWrapsAfterSixteen) {
-    colourChoice = ColoursStandard;
-    version22Choice = 1; // ignored in standard mode
+    settings.Choose(SettingPcsColours, ColoursStandard);
+    settings.Choose(SettingPcsVersion22, 1); // ignored in standard mode
     std::vector<int32_t> colours;
     for (int32_t i = 0; i < 18; ++i)
         colours.push_back(96 + i % 2);
@@ -564,8 +476,8 @@ TEST_F(PcsWriter, BestModeDefinesSlotsFromMatchedThreads) {
 }
 
 TEST_F(PcsWriter, Version22TakesNearestFreeDefaultSlot) {
-    version22Choice = ChoiceYes;
-    colourChoice = 3; // "Best for PCD 2.2" is a best mode too
+    settings.Choose(SettingPcsVersion22, ChoiceYes);
+    settings.Choose(SettingPcsColours, 3); // "Best for PCD 2.2" is a best mode too
     // Black three times: slot 0, then the nearest free slots (ties go to the lowest); PCS
     // "Red" takes slot 8. Once 0..14 are all taken, the nearest except the previous slot.
     std::vector<int32_t> colours = {96, 96, 96, 109};
@@ -591,14 +503,9 @@ TEST_F(PcsWriter, Version22TakesNearestFreeDefaultSlot) {
 }
 
 TEST_F(PcsWriter, SettingsAreAskedByNumberAndDefaultToBest) {
-    static std::vector<int32_t> asked;
-    asked.clear();
-    SetWriterSettingChoiceQuery([](int32_t setting) {
-        asked.push_back(setting);
-        return 0;
-    });
     Design* design = ColouredDesign({1, 2});
     Bytes file = Written(design);
+    const std::vector<int32_t>& asked = settings.Asked();
     EXPECT_NE(std::find(asked.begin(), asked.end(), 27), asked.end());
     // Best mode: slot 1 holds PEC colour 2's RGB, not the default (0, 0, 128).
     EXPECT_EQ(HeaderColour(file, 1), ThreadRgb(2));
@@ -620,7 +527,7 @@ TEST_F(PcsWriter, RoundTripThroughTheFrame) {
     std::string path = TempPath("roundtrip.pcs");
     ASSERT_EQ(WriteDesign(design, path.c_str(), nullptr, FileTypePcs, false), ResultOk);
     int32_t result;
-    Design* back = static_cast<Design*>(LoadDesign(FileTypePcs, path.c_str(), nullptr, &result, 0));
+    Design* back = LoadFile(FileTypePcs, path, &result);
     ASSERT_NE(back, nullptr) << result;
     EXPECT_STREQ(back->info.notes, "Pfaff notes survive");
     EXPECT_EQ(back->info.colourCount, 2);

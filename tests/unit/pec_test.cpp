@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "design/type_handlers.h"
 #include "design/pec.h"
 #include "test_support.h"
@@ -228,20 +230,35 @@ TEST(PecReader, RejectsDamagedFilesWithTheirCodes) {
 }
 
 TEST(PecReader, LoadsThroughTheFrameWithItsName) {
-    std::string path = TempPath("Fixture Name.PEC");
-    WriteBytes(path, MakePec(PecFixture{{7}, {0x00, 0x00, 0x05, 0x05}}));
-    char name[DesignNameSize] = "stale";
-    int32_t result = -1;
-    Design* design = static_cast<Design*>(LoadDesign(FileTypePec, path.c_str(), name, &result, 0));
+    Design* design =
+        LoadedFixture(FileTypePec, "Fixture Name.PEC", MakePec(PecFixture{{7}, {0x00, 0x00, 0x05, 0x05}}));
     ASSERT_NE(design, nullptr);
-    EXPECT_EQ(result, ResultOk);
-    EXPECT_STREQ(name, "Fixture Name.PEC");
     EXPECT_EQ(design->fileType, FileTypePec);
     EXPECT_EQ(design->info.colours[0], 7);
     FreeDesignObject(FileTypePec, design);
+}
 
-    EXPECT_EQ(LoadDesign(FileTypePec, TempPath("missing.pec").c_str(), name, &result, 0), nullptr);
-    EXPECT_EQ(result, ResultFileNotFound);
+TEST(BuiltInDesign, IsTheSixColourBee) {
+    char name[DesignNameSize] = "stale";
+    int32_t result = -1;
+    Design* design = static_cast<Design*>(LoadDesign(FileTypePec, "", name, &result, BuiltInDesignResource));
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(result, ResultOk);
+    EXPECT_STREQ(name, "");
+    const std::vector<uint8_t> colours = {13, 20, 16, 20, 29, 20};
+    EXPECT_EQ(std::vector<uint8_t>(design->info.colours, design->info.colours + design->info.colourCount),
+              colours);
+    EXPECT_EQ(design->stitchCount, 8279);
+    Bytes file = ReadBytes(WREN_SAMPLE_PEC);
+    ASSERT_GT(file.size(), 8u + 0x20Cu);
+    EXPECT_EQ(file[8 + 0x208] | file[8 + 0x209] << 8, 923);
+    EXPECT_EQ(file[8 + 0x20A] | file[8 + 0x20B] << 8, 853);
+    EXPECT_EQ(design->info.width, 923);
+    EXPECT_EQ(design->info.height, 853);
+    EXPECT_EQ(memcmp(file.data() + 8, "LA:WRENBEE ", 11), 0);
+    EXPECT_EQ(design->info.badCardData, 0);
+    EXPECT_EQ(design->info.tooBig, 0);
+    FreeDesignObject(FileTypePec, design);
 }
 
 } // namespace

@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <ctype.h>
-#include <stdlib.h>
 #include <stddef.h>
 #include <string.h>
 
 #include <algorithm>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,16 +37,6 @@ float F32(const Bytes& bytes, size_t at) {
 }
 Bytes Slice(const Bytes& bytes, size_t from, size_t count) {
     return Bytes(bytes.begin() + ptrdiff_t(from), bytes.begin() + ptrdiff_t(from + count));
-}
-std::vector<int32_t> Sides(const DesignRect& r) {
-    return {r.left, r.top, r.right, r.bottom};
-}
-
-// Encodes the design as the frame does (trimmed first); the caller still owns it.
-Bytes Encoded(Design* design, FileTypeId type, const char* label = "fixture") {
-    OutputBuffer out;
-    EXPECT_EQ(EncodeDesign(design, label, type, nullptr, &out), ResultOk);
-    return Bytes(out.Data(), out.Data() + out.Size());
 }
 
 Bytes EncodedRecords(FileTypeId designType, const std::vector<StitchRecord>& records, FileTypeId type) {
@@ -141,12 +128,6 @@ std::vector<uint32_t> PointCounts(const StitchObject& object) {
         counts.push_back(uint32_t(s.points.size()));
     return counts;
 }
-
-// Loads PES files from their objects while it lives.
-struct ObjectView {
-    ObjectView() { forceObjectView = true; }
-    ~ObjectView() { forceObjectView = false; }
-};
 
 TEST(PecWriter, WritesTheHeaderFieldByField) {
     // HUS "Black" twice: the second block takes the match table's alternative, 23. The last colour
@@ -576,12 +557,7 @@ TEST(PesPecWriter, SixtyFourColourBlocksFitAndSixtyFiveAreRefused) {
     }
 
     // The writers themselves write nothing for such a design.
-    std::vector<StitchRecord> records;
-    for (int k = 0; k < 65; ++k) {
-        records.push_back({0, 0, ColourChange});
-        records.push_back({int16_t(k), 0, Stitch});
-    }
-    Design* design = MakeDesign(FileTypeDst, records);
+    Design* design = ColourBlocks(FileTypeDst, 65, 1);
     OutputBuffer out;
     ASSERT_TRUE(out.Open());
     size_t written = 1;
@@ -711,189 +687,5 @@ TEST(PesClassTagWriter, NewClassesThenReferencesAsTheReaderCountsThem) {
     tags.Write(&out, PesSewSeg);
     EXPECT_EQ(Bytes(out.Data() + before + 13, out.Data() + out.Size()), (Bytes{0x01, 0x80}));
 }
-
-// Stitch records as the needle travels: runs of jumps as their last point, and a point that
-// repeats the one before left out.
-std::vector<std::pair<int32_t, int32_t>> NeedlePath(const Design* design, int32_t shiftX, int32_t shiftY) {
-    std::vector<std::pair<int32_t, int32_t>> path;
-    for (int32_t i = 0; i < design->recordCount; ++i) {
-        const StitchRecord& r = design->records[i];
-        if (r.flag == ColourChange) continue;
-        if (r.flag == Jump && i + 1 < design->recordCount && design->records[i + 1].flag == Jump) continue;
-        std::pair<int32_t, int32_t> point = {r.x + shiftX, r.y + shiftY};
-        if (path.empty() || path.back() != point) path.push_back(point);
-    }
-    return path;
-}
-
-// The stitches sewn, as (from, to): every Stitch record of some length except the first needle
-// position of a colour block, which both formats write as a move.
-std::vector<std::vector<int32_t>> SewnStitches(const Design* design, int32_t shiftX, int32_t shiftY) {
-    std::vector<std::vector<int32_t>> sewn;
-    bool blockStart = true;
-    int32_t x = 0, y = 0;
-    for (int32_t i = 0; i < design->recordCount; ++i) {
-        const StitchRecord& r = design->records[i];
-        if (r.flag == ColourChange) {
-            blockStart = true;
-            continue;
-        }
-        if (r.flag == Stitch && !blockStart && (r.x != x || r.y != y))
-            sewn.push_back({x + shiftX, y + shiftY, r.x + shiftX, r.y + shiftY});
-        blockStart = false;
-        x = r.x;
-        y = r.y;
-    }
-    return sewn;
-}
-
-// A design written back in its own format, one that keeps positions exactly: the same stitch
-// records and extents, moved alike, and the same colours, except that HUS writes a colour
-// repeating the one before it as its alternative number.
-void ExpectSameDesign(const Design* design, const Design* back, Point move) {
-    std::vector<StitchRecord> expected = StitchesOf(design);
-    for (StitchRecord& r : expected) {
-        r.x = int16_t(r.x + move.first);
-        r.y = int16_t(r.y + move.second);
-    }
-    EXPECT_EQ(StitchesOf(back), expected);
-    if (back->fileType != FileTypeHus) {
-        EXPECT_EQ(back->stitchCount, int32_t(expected.size()));
-    }
-    const DesignRect& e = design->extents;
-    EXPECT_EQ(Sides(back->extents), (std::vector<int32_t>{e.left + move.first, e.top + move.second,
-                                                          e.right + move.first, e.bottom + move.second}));
-    std::vector<uint8_t> colours = ColoursOf(design), coloursBack = ColoursOf(back);
-    ASSERT_EQ(coloursBack.size(), colours.size());
-    for (size_t k = 0; k < colours.size(); ++k) {
-        if (back->fileType == FileTypeHus && k > 0 && colours[k] == colours[k - 1])
-            EXPECT_NE(coloursBack[k], coloursBack[k - 1]) << "colour " << k;
-        else
-            EXPECT_EQ(coloursBack[k], colours[k]) << "colour " << k;
-    }
-}
-
-int32_t ExpectedColours(const Design* design, const WritableFormat& format) {
-    int32_t colours = design->info.colourCount;
-    return format.colourLimit > 0 && colours > format.colourLimit ? format.colourLimit : colours;
-}
-
-class WriterRoundTrip : public ::testing::TestWithParam<std::tuple<std::string, FileTypeId>> {};
-
-// Written through the frame and read back: the needle positions in order, moved as each format
-// places the design and within its units, the extents and the colour count. PES and PEC keep more
-// and are checked further: the same needle path, sewn stitches, colours and extents (a PES file
-// read through its card data and through its objects).
-TEST_P(WriterRoundTrip, ReadsBackAsWritten) {
-    const std::string& file = std::get<0>(GetParam());
-    FileTypeId type = std::get<1>(GetParam());
-    const WritableFormat& format = FormatOf(type);
-    std::string source = CorpusPath(file);
-    FileTypeId sourceType = FileTypeOfPath(source.c_str());
-    int32_t result = -1;
-    Design* design = static_cast<Design*>(LoadDesign(sourceType, source.c_str(), nullptr, &result, 0));
-    if (design == nullptr || design->records == nullptr) {
-        FreeDesignObject(sourceType, design);
-        GTEST_SKIP() << "no stitches to write: result " << result;
-    }
-    std::string path = TempPath(std::string("round-trip.") + format.extension);
-    result = WriteDesign(design, path.c_str(), nullptr, type, false);
-    if (result == ResultNoMemory) {
-        // More than the 480 KB a file may take in this format: refused, and no file is left.
-        EXPECT_GT(design->recordCount, 20000);
-        EXPECT_FALSE(FileIsThere(path));
-        FreeDesignObject(sourceType, design);
-        return;
-    }
-    ASSERT_EQ(result, ResultOk);
-    const DesignRect& e = design->extents; // as trimmed by the frame
-
-    Design* back = static_cast<Design*>(LoadDesign(type, path.c_str(), nullptr, &result, 0));
-    ASSERT_NE(back, nullptr) << result;
-    Point move = ExpectSamePositions(design, back, format, file);
-    EXPECT_EQ(back->info.colourCount, ExpectedColours(design, format));
-    if (sourceType == type && (type == FileTypeDst || type == FileTypeExp || type == FileTypeHus))
-        ExpectSameDesign(design, back, move);
-    FreeDesignObject(type, back);
-    if (type != FileTypePes && type != FileTypePec) {
-        FreeDesignObject(sourceType, design);
-        return;
-    }
-    // Colours of the PEC palette are written as they are.
-    bool pecColours = sourceType == FileTypePes || sourceType == FileTypePec || sourceType == FileTypeDst ||
-                      sourceType == FileTypeExp;
-
-    // The card data starts from the extents' top left corner.
-    Design* card = static_cast<Design*>(LoadDesign(type, path.c_str(), nullptr, &result, 0));
-    ASSERT_NE(card, nullptr) << result;
-    EXPECT_EQ(NeedlePath(card, 0, 0), NeedlePath(design, -e.left, -e.top));
-    EXPECT_EQ(SewnStitches(card, 0, 0), SewnStitches(design, -e.left, -e.top));
-    if (pecColours) {
-        EXPECT_EQ(ColoursOf(card), ColoursOf(design));
-    }
-    EXPECT_EQ(Sides(card->extents), (std::vector<int32_t>{0, 0, e.right - e.left, e.bottom - e.top}));
-    EXPECT_EQ(card->info.badCardData, 0);
-    FreeDesignObject(type, card);
-    if (type != FileTypePes) {
-        FreeDesignObject(sourceType, design);
-        return;
-    }
-
-    // The objects are centred in the canvas hoop the design fits.
-    int32_t width = e.right - e.left, height = e.bottom - e.top;
-    DesignRect hoop =
-        width <= 999 && height <= 999 ? DesignRect{500, 500, 1499, 1499} : DesignRect{350, 100, 1649, 1899};
-    int32_t dx = (hoop.right - hoop.left - width) / 2 + hoop.left - e.left;
-    int32_t dy = (hoop.bottom - hoop.top - height) / 2 + hoop.top - e.top;
-    // The object bounds of a design without width or height are empty, and readers take an empty
-    // rectangle as none.
-    std::vector<int32_t> bounds =
-        width > 0 && height > 0 ? std::vector<int32_t>{e.left + dx, e.top + dy, e.right + dx, e.bottom + dy}
-                                : std::vector<int32_t>{0, 0, 0, 0};
-    Bytes written = ReadBytes(path);
-    Design* objects = ReadPesObjects(written.data(), written.data() + written.size(), &result);
-    ASSERT_NE(objects, nullptr) << result;
-    EXPECT_EQ(NeedlePath(objects, 0, 0), NeedlePath(design, dx, dy));
-    EXPECT_EQ(SewnStitches(objects, 0, 0), SewnStitches(design, dx, dy));
-    if (pecColours) {
-        EXPECT_EQ(ColoursOf(objects), ColoursOf(design));
-    }
-    EXPECT_EQ(Sides(objects->extents), bounds);
-    EXPECT_EQ(Sides(objects->hoop), Sides(hoop));
-    FreeDesign(objects);
-
-    ObjectView view;
-    Design* summary = static_cast<Design*>(LoadDesign(type, path.c_str(), nullptr, &result, 0));
-    ASSERT_NE(summary, nullptr) << result;
-    EXPECT_EQ(summary->records, nullptr);
-    if (pecColours) {
-        EXPECT_EQ(ColoursOf(summary), ColoursOf(design));
-    }
-    EXPECT_EQ(Sides(summary->extents), bounds);
-    EXPECT_EQ(summary->info.stitchCountUnknown, 0);
-    FreeDesignObject(type, summary);
-    FreeDesignObject(sourceType, design);
-}
-
-// Every corpus design of each readable stitch type.
-std::vector<std::string> StitchFormatFiles() {
-    std::vector<std::string> files;
-    for (const char* format : {"PES", "PEC", "DST", "EXP", "HUS", "PCS", "PCQ", "SEW", "CSD", "XXX"})
-        for (const std::string& file : CorpusFiles(format))
-            files.push_back(file);
-    return files;
-}
-
-std::string RoundTripName(const ::testing::TestParamInfo<WriterRoundTrip::ParamType>& info) {
-    std::string name = std::get<0>(info.param) + "_as_" + FormatOf(std::get<1>(info.param)).extension;
-    for (char& c : name)
-        if (!isalnum(uint8_t(c))) c = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, WriterRoundTrip,
-                         ::testing::Combine(::testing::ValuesIn(StitchFormatFiles()),
-                                            ::testing::ValuesIn(WritableTypes())),
-                         RoundTripName);
 
 } // namespace

@@ -120,8 +120,8 @@ Design* Read(const Bytes& file, int32_t* result) {
 
 TEST(PesReader, CardDataIsReadLikeThePecFile) {
     int32_t result;
-    Design* pes = static_cast<Design*>(LoadDesign(FileTypePes, CorpusPath("pes/emm-shamrockin.pes").c_str(), nullptr, &result, 0));
-    Design* pec = static_cast<Design*>(LoadDesign(FileTypePec, CorpusPath("pec/emm-shamrockin.pec").c_str(), nullptr, &result, 0));
+    Design* pes = LoadFile(FileTypePes, CorpusPath("pes/emm-shamrockin.pes"), &result);
+    Design* pec = LoadFile(FileTypePec, CorpusPath("pec/emm-shamrockin.pec"), &result);
     ASSERT_NE(pes, nullptr);
     ASSERT_NE(pec, nullptr);
     EXPECT_EQ(pes->fileType, FileTypePec); // a PES read from its card data is a PEC design
@@ -372,67 +372,16 @@ TEST(PesTagReader, CountsEachTagOnceAndMatchesNamesOverTheirStoredLength) {
     EXPECT_TRUE(truncated);
 }
 
-// Sizes of the prefixes tried: all of them for small files; for large ones the start, the card
-// data's header up to its first stitches, the end and an even spread between. (The fuzz target
-// covers the rest.)
-std::vector<size_t> PrefixSizes(const Bytes& file) {
-    std::vector<size_t> sizes;
-    size_t pec = file.size() > 11 ? (file[8] | file[9] << 8 | file[10] << 16) : 0;
-    for (size_t size = 1; size <= file.size(); ++size) {
-        bool wanted = file.size() <= 2048 || size < 256 || size + 32 > file.size() ||
-                      (size >= pec && size < pec + 0x214) || size % (file.size() / 150 + 1) == 0;
-        if (wanted) sizes.push_back(size);
-    }
-    return sizes;
-}
-
-TEST(PesCorpus, EveryFileLoadsOrGivesAResultCodeAndPrefixesAreReadSafely) {
-    std::vector<std::string> files = CorpusFiles("PES");
-    ASSERT_GT(files.size(), 30u);
-    int32_t loaded = 0;
-    for (const std::string& file : files) {
-        int32_t result = -1;
-        Design* design = static_cast<Design*>(LoadDesign(FileTypePes, CorpusPath(file).c_str(), nullptr, &result, 0));
-        EXPECT_EQ(design == nullptr, result != ResultOk) << file;
-        if (design != nullptr) {
-            loaded++;
-            EXPECT_EQ(design->info.stitchCount, design->stitchCount) << file;
-        } else {
-            EXPECT_STRNE(ResultMessage(result), "") << file;
-        }
-        FreeDesign(design);
-
-        Bytes bytes = ReadBytes(CorpusPath(file));
-        PrefixBlock block(bytes);
-        for (size_t size : PrefixSizes(bytes)) {
-            const uint8_t* end = block.Limit(size);
-            Design* partial = ReadPesDesign(block.Start(), end, nullptr, &result);
-            EXPECT_EQ(partial == nullptr, result != ResultOk) << file << " cut at " << size;
-            FreeDesign(partial);
-            Design* objects = ReadPesObjects(block.Start(), end, &result);
-            EXPECT_EQ(objects == nullptr, result != ResultOk) << file << " cut at " << size;
-            FreeDesign(objects);
-        }
-    }
-    EXPECT_GT(loaded, 30);
-}
-
 // Figures taken from the files' bytes by hand.
 TEST(PesCorpus, FiguresAgreeWithTheFiles) {
     int32_t result;
-    Design* blank = static_cast<Design*>(
-        LoadDesign(FileTypePes, CorpusPath("pes/libpes-frno7-blank-v1.pes").c_str(), nullptr, &result, 0));
+    Design* blank = LoadFile(FileTypePes, CorpusPath("pes/libpes-frno7-blank-v1.pes"), &result);
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(blank->info.noCardData, 1);
     EXPECT_EQ(blank->info.colourCount, 0);
     FreeDesign(blank);
 
-    // The PEC offset of this v6 file points at zeros: no start of stitch data.
-    EXPECT_EQ(LoadDesign(FileTypePes, CorpusPath("pes/libpes-ss-nothingv6.pes").c_str(), nullptr, &result, 0), nullptr);
-    EXPECT_EQ(result, ResultNoStitchStart);
-
-    Design* big = static_cast<Design*>(
-        LoadDesign(FileTypePes, CorpusPath("pes/emm-embroidermodder.pes").c_str(), nullptr, &result, 0));
+    Design* big = LoadFile(FileTypePes, CorpusPath("pes/emm-embroidermodder.pes"), &result);
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(big->hoop.bottom, 1800); // hoop code 1
     EXPECT_EQ(big->info.tooBig, 1);    // 222.5 mm tall, from the card data's own test

@@ -159,24 +159,14 @@ TEST(SewReader, FailsOnMissingBytesAndRunawayPositions) {
         runaway.push_back(0x7F);
         runaway.push_back(0x00);
     }
-    struct Case {
-        const char* what;
-        Bytes file;
-        int32_t result;
-    } cases[] = {
+    const std::vector<ReadCase> cases = {
         {"empty", {}, ResultErrorReadingFile},
         {"no first thread number", {1, 0, 5}, ResultErrorReadingFile},
         {"jump cut after its code", SewFile({1}, Join({Marker, {0x80, 0x02}})), ResultErrorReadingFile},
         {"jump cut after dx", SewFile({1}, Join({Marker, {0x80, 0x02, 0x05}})), ResultErrorReadingFile},
         {"position beyond 16 bits", SewFile({1}, runaway), ResultErrorReadingFile},
     };
-    for (const Case& c : cases) {
-        int32_t result = -1;
-        Design* design = Read(c.file, &result);
-        EXPECT_EQ(design, nullptr) << c.what;
-        EXPECT_EQ(result, c.result) << c.what;
-        FreeDesign(design);
-    }
+    ExpectReadResults(FileTypeSew, cases);
 }
 
 TEST(SewReader, SetsStartPointAndHoop) {
@@ -197,12 +187,8 @@ TEST(SewReader, SetsStartPointAndHoop) {
 
 // Encodes `design` with its extents computed (nearest-thread matching); answers the bytes.
 Bytes EncodeSew(Design* design) {
-    ComputeExtents(design, &design->extents);
-    OutputBuffer out;
-    EXPECT_TRUE(out.Open());
-    EXPECT_EQ(EncodeSewStitches(design, &out, nullptr, 0, false), ResultOk);
-    EXPECT_FALSE(out.Overflowed());
-    return Bytes(out.Data(), out.Data() + out.Size());
+    return EncodedWith(design,
+                       [&](OutputBuffer* out) { return EncodeSewStitches(design, out, nullptr, 0, false); });
 }
 
 TEST(SewEncoder, SplitsLongStepsAndReadsBack) {
@@ -257,12 +243,7 @@ TEST(SewEncoder, AWideDesignStartsFromAShiftedPoint) {
 }
 
 TEST(SewEncoder, ThirteenColoursWriteTwelveEntries) {
-    std::vector<StitchRecord> records;
-    for (int i = 0; i < 13; ++i) {
-        records.push_back({0, 0, ColourChange});
-        records.push_back({int16_t(i * 10), 0, Stitch});
-    }
-    Design* design = MakeDesign(FileTypePec, records);
+    Design* design = ColourBlocks(FileTypePec, 13);
     Bytes file = EncodeSew(design);
     int32_t changes = 0;
     for (size_t at = SewHeaderSize; at + 2 <= file.size(); at += 2) {
@@ -282,17 +263,12 @@ TEST(SewEncoder, ThirteenColoursWriteTwelveEntries) {
     FreeDesign(design);
 }
 
-// Written by the frame's writer of type 12 (trimmed first) in the colour mode `standard`.
-int32_t StandardMode(int32_t setting) {
-    return setting == SettingPcsColours ? ColoursStandard : 0;
-}
-
+// Written by the frame's writer of type 12 (trimmed first) in the standard colour mode or the
+// default one.
 Bytes WriteSew(Design* design, bool standard = false) {
-    SetWriterSettingChoiceQuery(standard ? StandardMode : nullptr);
-    OutputBuffer out;
-    EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeSew, nullptr, &out), ResultOk);
-    SetWriterSettingChoiceQuery(nullptr);
-    return Bytes(out.Data(), out.Data() + out.Size());
+    WriterSettings settings;
+    if (standard) settings.Choose(SettingPcsColours, ColoursStandard);
+    return Encoded(design, FileTypeSew, nullptr);
 }
 
 uint32_t U16(const Bytes& file, size_t at) {
@@ -429,52 +405,13 @@ TEST(SewWriter, TheLineImageIsTheOutlineOfTheDrawnDesign) {
 }
 
 TEST(SewWriter, AsksOnlyForTheColourSettingAndDefaultsToBest) {
-    static std::vector<int32_t> asked;
-    asked.clear();
-    SetWriterSettingChoiceQuery([](int32_t setting) {
-        asked.push_back(setting);
-        return int32_t(0);
-    });
+    WriterSettings settings;
     Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {0, 0, Stitch}, {5, 5, Stitch}});
     design->info.colours[0] = 2;
-    OutputBuffer out;
-    EXPECT_EQ(EncodeDesign(design, nullptr, FileTypeSew, nullptr, &out), ResultOk);
-    SetWriterSettingChoiceQuery(nullptr);
-    EXPECT_EQ(asked, std::vector<int32_t>{SettingPcsColours});
-    EXPECT_EQ(out.Data()[2], 28); // PEC Blue in best mode
+    Bytes file = Encoded(design, FileTypeSew, nullptr);
+    EXPECT_EQ(settings.Asked(), std::vector<int32_t>{SettingPcsColours});
+    EXPECT_EQ(file.at(2), 28); // PEC Blue in best mode
     FreeDesign(design);
-}
-
-std::vector<size_t> PrefixSizes(size_t length) {
-    std::vector<size_t> sizes;
-    for (size_t size = 0; size <= length; ++size) {
-        bool wanted = size < 16 || (size >= SewHeaderSize - 8 && size < SewHeaderSize + 64) ||
-                      size + 32 > length || size % 97 == 0;
-        if (wanted) sizes.push_back(size);
-    }
-    return sizes;
-}
-
-TEST(SewCorpus, EveryFileLoadsAndPrefixesAreReadSafely) {
-    std::vector<std::string> files = CorpusFiles("SEW");
-    ASSERT_GE(files.size(), 10u);
-    for (const std::string& file : files) {
-        Bytes bytes = ReadBytes(CorpusPath(file));
-        ASSERT_GT(bytes.size(), SewHeaderSize) << file;
-        int32_t result = -1;
-        Design* design = Read(bytes, &result);
-        ASSERT_NE(design, nullptr) << file << " result " << result;
-        EXPECT_GT(design->stitchCount, 100) << file;
-        EXPECT_GE(design->info.colourCount, 1) << file;
-        FreeDesign(design);
-
-        PrefixBlock block(bytes);
-        for (size_t size : PrefixSizes(bytes.size())) {
-            Design* partial = ReadSewDesign(block.Start(), block.Limit(size), &result);
-            EXPECT_EQ(partial == nullptr, result != ResultOk) << file << " cut at " << size;
-            FreeDesign(partial);
-        }
-    }
 }
 
 // Figures taken from the file's bytes by hand: thread 22 in one block, 1473 stitches and three
@@ -482,8 +419,7 @@ TEST(SewCorpus, EveryFileLoadsAndPrefixesAreReadSafely) {
 TEST(SewCorpus, FiguresAgreeWithTheFile) {
     int32_t result = -1;
     char name[DesignNameSize];
-    Design* design = static_cast<Design*>(
-        LoadDesign(FileTypeSew, CorpusPath("sew/emm-shamrockin.sew").c_str(), name, &result, 0));
+    Design* design = LoadFile(FileTypeSew, CorpusPath("sew/emm-shamrockin.sew"), &result, name);
     ASSERT_NE(design, nullptr) << result;
     EXPECT_STREQ(name, "emm-shamrockin.sew");
     ASSERT_EQ(design->info.colourCount, 1);

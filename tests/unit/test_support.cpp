@@ -21,10 +21,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+
+#include "design/type_handlers.h"
+#include "formats/hus_coder.h"
 
 std::string CorpusPath(const std::string& relative) { return std::string(WREN_CORPUS_DIR) + "/" + relative; }
 
@@ -138,6 +140,15 @@ Design* MakeDesign(FileTypeId type, const std::vector<StitchRecord>& records) {
     return design;
 }
 
+Design* ColourBlocks(FileTypeId type, int32_t count, int16_t step) {
+    std::vector<StitchRecord> records;
+    for (int32_t k = 0; k < count; ++k) {
+        records.push_back({0, 0, ColourChange});
+        records.push_back({int16_t(k * step), 0, Stitch});
+    }
+    return MakeDesign(type, records);
+}
+
 std::vector<StitchRecord> RecordsOf(const Design* design) {
     return std::vector<StitchRecord>(design->records, design->records + design->recordCount);
 }
@@ -161,122 +172,122 @@ std::ostream& operator<<(std::ostream& out, const StitchRecord& r) {
     return out << "{" << r.x << ", " << r.y << ", " << int(r.flag) << "}";
 }
 
-const WritableFormat WritableFormats[WritableFormatCount] = {
-    {FileTypePes, "pes", 0, 0}, {FileTypePec, "pec", 0, 0}, {FileTypeDst, "dst", 0, 0},
-    {FileTypeExp, "exp", 0, 0}, {FileTypeHus, "hus", 0, 0}, {FileTypePcs, "pcs", 1, 0},
-    {FileTypeSew, "sew", 0, 12}, {FileTypeCsd, "csd", 0, 0}, {FileTypeXxx, "xxx", 0, 0},
-};
-std::vector<FileTypeId> WritableTypes() {
+std::vector<FileTypeId> ReaderTypes() {
     std::vector<FileTypeId> types;
-    for (const WritableFormat& format : WritableFormats)
-        types.push_back(format.type);
+    for (FileTypeId type = 0; type < FileTypeCount; ++type)
+        if (TypeHandlers[type].read != nullptr) types.push_back(type);
     return types;
 }
 
-const WritableFormat& FormatOf(FileTypeId type) {
-    for (const WritableFormat& format : WritableFormats)
-        if (format.type == type) return format;
-    ADD_FAILURE() << "not writable: " << type;
-    return WritableFormats[0];
+std::vector<FileTypeId> WritableTypes() {
+    std::vector<FileTypeId> types;
+    for (FileTypeId type = 0; type < FileTypeCount; ++type)
+        if (TypeHandlers[type].write != nullptr) types.push_back(type);
+    return types;
 }
 
-// The needle positions (Move, Stitch and Jump records), a repeat of the point before left out.
-std::vector<Point> Positions(const Design* design) {
-    std::vector<Point> points;
-    for (int32_t i = 0; i < design->recordCount; ++i) {
-        const StitchRecord& r = design->records[i];
-        if (r.flag == ColourChange) continue;
-        if (points.empty() || points.back() != Point(r.x, r.y)) points.push_back({r.x, r.y});
-    }
-    return points;
+Design* LoadFile(FileTypeId type, const std::string& path, int32_t* result, char* name) {
+    return static_cast<Design*>(LoadDesign(type, path.c_str(), name, result, 0));
 }
 
-// The positions every writer keeps: from the first stitch on, and a move or jump only when a
-// stitch follows it (a run of jumps may be written as one).
-std::vector<Point> KeptPositions(const Design* design) {
-    std::vector<Point> points;
-    bool sewing = false;
-    for (int32_t i = 0; i < design->recordCount; ++i) {
-        const StitchRecord& r = design->records[i];
-        if (r.flag == ColourChange) continue;
-        sewing = sewing || r.flag == Stitch;
-        if (!sewing) continue;
-        if (r.flag != Stitch) {
-            int32_t next = i + 1;
-            while (next < design->recordCount && design->records[next].flag == ColourChange)
-                ++next;
-            if (next >= design->recordCount || design->records[next].flag != Stitch) continue;
+Design* LoadedFixture(FileTypeId type, const std::string& fileName, const Bytes& bytes) {
+    std::string path = TempPath(fileName);
+    WriteBytes(path, bytes);
+    char name[DesignNameSize] = "stale";
+    int32_t result = -1;
+    Design* design = LoadFile(type, path, &result, name);
+    EXPECT_NE(design, nullptr) << fileName;
+    EXPECT_EQ(result, ResultOk) << fileName;
+    EXPECT_STREQ(name, fileName.c_str());
+    int32_t missing = -1;
+    EXPECT_EQ(LoadFile(type, TempPath("missing." + std::string(FileTypeExtension(type))), &missing, name),
+              nullptr);
+    EXPECT_EQ(missing, ResultFileNotFound) << fileName;
+    return design;
+}
+
+void ExpectReadResult(FileTypeId type, const Bytes& file, int32_t result, const std::string& what) {
+    int32_t got = -1;
+    Design* design = TypeHandlerOf(type).read(file.data(), file.data() + file.size(), &got);
+    EXPECT_EQ(got, result) << what;
+    EXPECT_EQ(design != nullptr, result == ResultOk) << what;
+    FreeDesign(design);
+}
+
+void ExpectReadResults(FileTypeId type, const std::vector<ReadCase>& cases) {
+    for (const ReadCase& c : cases)
+        ExpectReadResult(type, c.file, c.result, c.what);
+}
+
+std::vector<int32_t> Sides(const DesignRect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+Bytes Encoded(Design* design, FileTypeId type, const char* label, const char* companionPath) {
+    OutputBuffer out;
+    EXPECT_EQ(EncodeDesign(design, label, type, companionPath, &out), ResultOk) << FileTypeExtension(type);
+    return Bytes(out.Data(), out.Data() + out.Size());
+}
+
+Bytes EncodedWith(Design* design, const std::function<int32_t(OutputBuffer*)>& encode) {
+    ComputeExtents(design, &design->extents);
+    OutputBuffer out;
+    EXPECT_TRUE(out.Open());
+    EXPECT_EQ(encode(&out), ResultOk);
+    EXPECT_FALSE(out.Overflowed());
+    return Bytes(out.Data(), out.Data() + out.Size());
+}
+
+Bytes HusCompressed(const Bytes& bytes) {
+    Bytes out(bytes.size() * 2 + 64);
+    size_t length = 0;
+    EXPECT_TRUE(HusCompress(bytes.data(), bytes.size(), out.data(), out.size(), &length));
+    out.resize(length);
+    return out;
+}
+
+void ExpectPlacement(const Design* design, const DesignRect& extents, DesignPoint start,
+                     const DesignRect& hoop) {
+    int32_t width = extents.right - extents.left, height = extents.bottom - extents.top;
+    EXPECT_EQ(Sides(design->extents), Sides(extents));
+    EXPECT_EQ(Sides(design->info.extents), Sides(extents));
+    EXPECT_EQ(design->info.width, width);
+    EXPECT_EQ(design->info.height, height);
+    EXPECT_EQ(design->startPoint.x, start.x);
+    EXPECT_EQ(design->startPoint.y, start.y);
+    EXPECT_EQ(design->info.startPoint.x, start.x);
+    EXPECT_EQ(design->info.startPoint.y, start.y);
+    EXPECT_EQ(Sides(design->hoop), Sides(hoop));
+    EXPECT_EQ(design->hoopOffsetX, (hoop.right - width) / 2 - extents.left);
+    EXPECT_EQ(design->hoopOffsetY, (hoop.bottom - height) / 2 - extents.top);
+}
+
+static WriterSettings* answering = nullptr;
+
+WriterSettings::WriterSettings(std::vector<std::pair<int32_t, int32_t>> choices)
+    : choices_(std::move(choices)) {
+    EXPECT_EQ(answering, nullptr) << "writer settings answered twice at once";
+    answering = this;
+    SetWriterSettingChoiceQuery(Answer);
+}
+
+WriterSettings::~WriterSettings() {
+    SetWriterSettingChoiceQuery(nullptr);
+    answering = nullptr;
+}
+
+void WriterSettings::Choose(int32_t setting, int32_t choice) {
+    for (auto& c : choices_)
+        if (c.first == setting) {
+            c.second = choice;
+            return;
         }
-        if (points.empty() || points.back() != Point(r.x, r.y)) points.push_back({r.x, r.y});
-    }
-    return points;
+    choices_.push_back({setting, choice});
 }
 
-static DesignRect BoxOf(const std::vector<Point>& points) {
-    DesignRect box = {0, 0, 0, 0};
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Point& p = points[i];
-        if (i == 0 || p.first < box.left) box.left = p.first;
-        if (i == 0 || p.first > box.right) box.right = p.first;
-        if (i == 0 || p.second < box.top) box.top = p.second;
-        if (i == 0 || p.second > box.bottom) box.bottom = p.second;
-    }
-    return box;
-}
-
-// Where `part`, moved by (dx, dy), stops being found in order in `whole` within `error` on each
-// axis; part.size() when all of it is found.
-static size_t UnmatchedAt(const std::vector<Point>& part, const std::vector<Point>& whole, int32_t dx, int32_t dy,
-                   int32_t error) {
-    size_t at = 0;
-    for (size_t i = 0; i < part.size(); ++i) {
-        int32_t x = part[i].first + dx, y = part[i].second + dy;
-        while (at < whole.size() && (abs(whole[at].first - x) > error || abs(whole[at].second - y) > error))
-            ++at;
-        if (at == whole.size()) return i;
-        // The same point may stand for several that round to it.
-    }
-    return part.size();
-}
-
-// Checks that `back`, read from what `format` wrote of `design`, holds the design's kept needle
-// positions in order, moved as the format places a design and off by no more than its units
-// allow, and nothing outside the design's positions and the start point. Answers the move.
-Point ExpectSamePositions(const Design* design, const Design* back, const WritableFormat& format,
-                          const std::string& what) {
-    std::vector<Point> kept = KeptPositions(design), all = Positions(design), found = Positions(back);
-    if (kept.empty()) return {0, 0};
-    // The move is found from the first kept position, which a format may reach by many steps
-    // from its own start.
-    int32_t error = 2 * format.unitError;
-    size_t best = 0;
-    Point move = {0, 0};
-    for (size_t i = 0; i < found.size() && i < 64 && best < kept.size(); ++i) {
-        Point candidate = {found[i].first - kept[0].first, found[i].second - kept[0].second};
-        size_t matched = UnmatchedAt(kept, found, candidate.first, candidate.second, error);
-        if (i == 0 || matched > best) best = matched, move = candidate;
-    }
-    EXPECT_EQ(best, kept.size()) << what << ": position " << best << " of " << kept.size() << " not found";
-
-    DesignRect inner = BoxOf(kept), outer = BoxOf(all), box = BoxOf(found);
-    // The start point of the written file, the centre of the extents, may be visited too.
-    const DesignRect& e = design->extents;
-    int32_t cx = (e.left + e.right) / 2, cy = (e.top + e.bottom) / 2;
-    outer.left = std::min(outer.left, cx), outer.right = std::max(outer.right, cx);
-    outer.top = std::min(outer.top, cy), outer.bottom = std::max(outer.bottom, cy);
-    if (format.type == FileTypeSew) {
-        // A SEW file of a wide or high design starts 175 left and 99 above the centre.
-        outer.left = std::min(outer.left, cx - 175);
-        outer.top = std::min(outer.top, cy - 99);
-    }
-    int32_t slack = format.unitError + error;
-    EXPECT_LE(box.left, inner.left + move.first + slack) << what;
-    EXPECT_LE(box.top, inner.top + move.second + slack) << what;
-    EXPECT_GE(box.right, inner.right + move.first - slack) << what;
-    EXPECT_GE(box.bottom, inner.bottom + move.second - slack) << what;
-    EXPECT_GE(box.left, outer.left + move.first - slack) << what;
-    EXPECT_GE(box.top, outer.top + move.second - slack) << what;
-    EXPECT_LE(box.right, outer.right + move.first + slack) << what;
-    EXPECT_LE(box.bottom, outer.bottom + move.second + slack) << what;
-    return move;
+int32_t WriterSettings::Answer(int32_t setting) {
+    answering->asked_.push_back(setting);
+    for (const auto& c : answering->choices_)
+        if (c.first == setting) return c.second;
+    return 0;
 }

@@ -3,11 +3,14 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "design/design.h"
+
+class OutputBuffer;
 
 typedef std::vector<uint8_t> Bytes;
 
@@ -57,6 +60,8 @@ Bytes MakePec(const PecFixture& fixture);
 
 // A design of `type` from a list of records.
 Design* MakeDesign(FileTypeId type, const std::vector<StitchRecord>& records);
+// A design of `type` with `count` colour blocks of one stitch each, at (k * step, 0).
+Design* ColourBlocks(FileTypeId type, int32_t count, int16_t step = 10);
 std::vector<StitchRecord> RecordsOf(const Design* design);
 // The Stitch records only, leaving out moves, jumps and colour changes.
 std::vector<StitchRecord> StitchesOf(const Design* design);
@@ -66,31 +71,61 @@ std::vector<uint8_t> ColoursOf(const Design* design);
 bool operator==(const StitchRecord& a, const StitchRecord& b);
 std::ostream& operator<<(std::ostream& out, const StitchRecord& r);
 
-// What each writable format keeps of a design, for the round trips and conversions.
-struct WritableFormat {
-    FileTypeId type;
-    const char* extension;
-    int32_t unitError;   // how far a position may read back from where it was written
-    int32_t colourLimit; // colour blocks the format holds; 0 for no limit
-};
-enum : int32_t { WritableFormatCount = 9 };
-extern const WritableFormat WritableFormats[WritableFormatCount];
-const WritableFormat& FormatOf(FileTypeId type);
-// The types of WritableFormats, in its order.
+// The stitch types with a reader, and those with a writer, in the order of the type table.
+std::vector<FileTypeId> ReaderTypes();
 std::vector<FileTypeId> WritableTypes();
 
-typedef std::pair<int32_t, int32_t> Point;
+// Loads a file through the type table as a stitch type; null, with *result set, when it does not
+// load. `name` (DesignNameSize bytes) may be null.
+Design* LoadFile(FileTypeId type, const std::string& path, int32_t* result, char* name = nullptr);
 
-// The needle positions (Move, Stitch and Jump records), a repeat of the point before left out.
-std::vector<Point> Positions(const Design* design);
+// Stores `bytes` as `fileName` in the scratch folder and loads it through the type table, expecting
+// a design and the file's name; a missing file of the type must give result 2. The caller frees
+// the design, which is null when it did not load.
+Design* LoadedFixture(FileTypeId type, const std::string& fileName, const Bytes& bytes);
 
-// The positions every writer keeps: from the first stitch on, and a move or jump only when a
-// stitch follows it (a run of jumps may be written as one).
-std::vector<Point> KeptPositions(const Design* design);
+// Reads `file` with the reader of `type` and expects `result`: a design for ResultOk, else none.
+void ExpectReadResult(FileTypeId type, const Bytes& file, int32_t result, const std::string& what);
+struct ReadCase {
+    const char* what;
+    Bytes file;
+    int32_t result;
+};
+void ExpectReadResults(FileTypeId type, const std::vector<ReadCase>& cases);
 
-// Checks (with gtest expectations) that `back`, read from what `format` wrote of `design`, holds
-// the design's kept needle positions in order, all moved alike and off by no more than the
-// format's units allow, and nothing outside the design's positions and its start point.
-// Answers the move.
-Point ExpectSamePositions(const Design* design, const Design* back, const WritableFormat& format,
-                          const std::string& what);
+// A rectangle as left, top, right and bottom, to compare in one expectation.
+std::vector<int32_t> Sides(const DesignRect& r);
+
+// Encodes the design as `type` as the frame does (trimmed first, through the type's writer) and
+// expects success; the caller still owns the design. `companionPath` goes to the writer.
+Bytes Encoded(Design* design, FileTypeId type, const char* label = "fixture",
+              const char* companionPath = nullptr);
+
+// Runs `encode` on a fresh output buffer after giving the design the extents of its records, and
+// expects success within the buffer; answers the bytes.
+Bytes EncodedWith(Design* design, const std::function<int32_t(OutputBuffer*)>& encode);
+
+// The HUS compressed form of some bytes; expects the compressor to succeed.
+Bytes HusCompressed(const Bytes& bytes);
+
+// Expects the design's extents (in its info too, with their width and height), its start point,
+// and the hoop it is drawn in with its offsets that centre the extents there.
+void ExpectPlacement(const Design* design, const DesignRect& extents, DesignPoint start,
+                     const DesignRect& hoop);
+
+// While it lives, the writers' setting questions are answered from its choices (0 for a setting
+// it has none for) and the settings asked are kept in order. One at a time.
+class WriterSettings {
+  public:
+    explicit WriterSettings(std::vector<std::pair<int32_t, int32_t>> choices = {});
+    ~WriterSettings();
+    WriterSettings(const WriterSettings&) = delete;
+    WriterSettings& operator=(const WriterSettings&) = delete;
+    void Choose(int32_t setting, int32_t choice);
+    const std::vector<int32_t>& Asked() const { return asked_; }
+
+  private:
+    static int32_t Answer(int32_t setting);
+    std::vector<std::pair<int32_t, int32_t>> choices_;
+    std::vector<int32_t> asked_;
+};

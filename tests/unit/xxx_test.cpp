@@ -139,7 +139,7 @@ TEST(XxxReader, ExtentsFollowJumpsAndTheStart) {
     Design* design = Read(XxxFile(data), &result);
     ASSERT_NE(design, nullptr);
     const DesignRect& e = design->extents;
-    EXPECT_EQ((std::vector<int32_t>{e.left, e.top, e.right, e.bottom}), (std::vector<int32_t>{-500, 500, 510, 500}));
+    EXPECT_EQ(Sides(e), (std::vector<int32_t>{-500, 500, 510, 500}));
     EXPECT_EQ(design->info.extents.left, -500);
     EXPECT_EQ(design->info.width, 1010);
     EXPECT_EQ(design->info.height, 0);
@@ -155,11 +155,7 @@ TEST(XxxReader, PositionBeyond32000Fails) {
     } cases[] = {{31500, ResultOk}, {31501, ResultErrorReadingFile}, {-32500, ResultOk}, {-32501, ResultErrorReadingFile}};
     for (const Case& c : cases) {
         Bytes data = {0x7E, uint8_t(c.dx), uint8_t(uint16_t(c.dx) >> 8), 0x00, 0x00};
-        int32_t result = -1;
-        Design* design = Read(XxxFile(data), &result);
-        EXPECT_EQ(result, c.result) << c.dx;
-        EXPECT_EQ(design != nullptr, c.result == ResultOk) << c.dx;
-        FreeDesign(design);
+        ExpectReadResult(FileTypeXxx, XxxFile(data), c.result, std::to_string(c.dx));
     }
 }
 
@@ -210,9 +206,7 @@ TEST(XxxReader, ChoosesTheFirstHoopInUseThatHoldsTheDesign) {
         Design* design = Read(XxxFile(data), &result);
         ASSERT_NE(design, nullptr) << c.width;
         const DesignRect& h = design->hoop;
-        EXPECT_EQ((std::vector<int32_t>{h.left, h.top, h.right, h.bottom}),
-                  (std::vector<int32_t>{c.hoop.left, c.hoop.top, c.hoop.right, c.hoop.bottom}))
-            << c.width << " x " << c.height;
+        EXPECT_EQ(Sides(h), Sides(c.hoop)) << c.width << " x " << c.height;
         // The extents run from (500, 500 - height) to (500 + width, 500).
         EXPECT_EQ(design->hoopOffsetX, (c.hoop.right - c.width) / 2 - 500) << c.width;
         EXPECT_EQ(design->hoopOffsetY, (c.hoop.bottom - c.height) / 2 - (500 - c.height)) << c.width;
@@ -226,14 +220,14 @@ TEST(XxxCorpus, FiguresAgreeWithTheFile) {
     ResetFormatHoops();
     int32_t result = -1;
     std::string path = CorpusPath("xxx/myemb-small-bunny-doodle-redwork.xxx");
-    Design* design = static_cast<Design*>(LoadDesign(FileTypeXxx, path.c_str(), nullptr, &result, 0));
+    Design* design = LoadFile(FileTypeXxx, path, &result);
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(result, ResultOk);
     EXPECT_EQ(design->fileType, FileTypeXxx);
     EXPECT_EQ(design->stitchCount, 1238);
     EXPECT_EQ(design->recordCount, 1240);
     const DesignRect& e = design->extents;
-    EXPECT_EQ((std::vector<int32_t>{e.left, e.top, e.right, e.bottom}), (std::vector<int32_t>{15, 122, 985, 878}));
+    EXPECT_EQ(Sides(e), (std::vector<int32_t>{15, 122, 985, 878}));
     EXPECT_EQ(design->info.width, 970);
     EXPECT_EQ(design->info.height, 756);
     EXPECT_EQ(design->hoop.right, 1140);
@@ -252,23 +246,10 @@ TEST(XxxCorpus, FiguresAgreeWithTheFile) {
     EXPECT_EQ(result, ResultFileNotFound);
 }
 
-// Prefix sizes: all near the header and the palette block (where a cut changes the outcome),
-// a sample elsewhere.
-std::vector<size_t> PrefixSizes(const Bytes& file) {
-    std::vector<size_t> sizes;
-    size_t palette = Get32(file, 252);
-    for (size_t size = 0; size <= file.size(); ++size) {
-        bool wanted = file.size() <= 4096 || size < 300 || (size + 100 >= palette && size <= palette + 100) ||
-                      size % (file.size() / 100 + 1) == 0;
-        if (wanted) sizes.push_back(size);
-    }
-    return sizes;
-}
-
 // The writers' headers record the positions plus one, the number of colours and the size;
 // the two PEmbroider files put their palette offset four bytes early (stitch data starts at
 // 252), so their field points far beyond the file and they read as damaged.
-TEST(XxxCorpus, EveryFileAgreesWithItsHeaderAndPrefixesAreReadSafely) {
+TEST(XxxCorpus, EveryFileAgreesWithItsHeader) {
     ResetFormatHoops();
     std::vector<std::string> files = CorpusFiles("XXX");
     ASSERT_GE(files.size(), 15u);
@@ -293,25 +274,8 @@ TEST(XxxCorpus, EveryFileAgreesWithItsHeaderAndPrefixesAreReadSafely) {
             EXPECT_FALSE(design->info.tooManyColours) << file;
         }
         FreeDesign(design);
-
-        PrefixBlock block(bytes);
-        for (size_t size : PrefixSizes(bytes)) {
-            Design* partial = ReadXxxDesign(block.Start(), block.Limit(size), &result);
-            EXPECT_EQ(partial == nullptr, result != ResultOk) << file << " cut at " << size;
-            FreeDesign(partial);
-        }
     }
     EXPECT_EQ(loaded, 13);
-}
-
-// Runs the writer on a design as the frame hands it over.
-Bytes Written(Design* design, const char* path = nullptr) {
-    TrimDesign(design);
-    OutputBuffer out;
-    EXPECT_TRUE(out.Open());
-    EXPECT_EQ(WriteXxxDesign(design, "", &out, path), ResultOk);
-    EXPECT_FALSE(out.Overflowed());
-    return Bytes(out.Data(), out.Data() + out.Size());
 }
 
 // The stitch data between the fixed first position and the end code.
@@ -339,7 +303,7 @@ TEST(XxxWriter, EncodesShortAndLongRecords) {
         // trim keeps what is being tested.
         Design* design = MakeDesign(FileTypeXxx, {{0, 0, ColourChange}, {100, 100, Stitch}, c.record, {c.record.x, c.record.y, Stitch}});
         design->extents = DesignRect{100, 100, 100, 100};
-        Bytes data = StitchData(Written(design));
+        Bytes data = StitchData(Encoded(design, FileTypeXxx, ""));
         // The first stitch is moved from the centre of the extents the trim refreshed.
         ASSERT_FALSE(data.empty());
         size_t at = data[0] == 0x7D || data[0] == 0x7E ? 5 : 2;
@@ -350,16 +314,11 @@ TEST(XxxWriter, EncodesShortAndLongRecords) {
 }
 
 TEST(XxxWriter, SixteenColoursKeepFifteenPaletteEntries) {
-    std::vector<StitchRecord> records;
-    for (int16_t k = 0; k < 16; ++k) {
-        records.push_back({0, 0, ColourChange});
-        records.push_back({int16_t(k * 10), 0, Stitch});
-    }
-    Design* design = MakeDesign(FileTypePec, records);
+    Design* design = ColourBlocks(FileTypePec, 16);
     design->fileType = FileTypeXxx;
     // PEC colours 1..16; the 16th is nearest to one of the first fifteen.
     ASSERT_EQ(design->info.colourCount, 16);
-    Bytes file = Written(design);
+    Bytes file = Encoded(design, FileTypeXxx, "");
     EXPECT_EQ(Get16(file, 39), 15);
     size_t palette = Get32(file, 252);
     EXPECT_EQ(Bytes(file.begin() + palette, file.begin() + palette + 7), (Bytes{0x7F, 0x7F, 3, 20, 0, 0, 0}));
@@ -388,7 +347,7 @@ TEST(XxxWriter, CorpusDesignsReadBackTheSame) {
         int32_t result = -1;
         Design* original = Read(bytes, &result);
         ASSERT_NE(original, nullptr) << name;
-        Bytes file = Written(original);
+        Bytes file = Encoded(original, FileTypeXxx, "");
         Design* copy = Read(file, &result);
         ASSERT_NE(copy, nullptr) << name;
         EXPECT_EQ(copy->info.colourCount, original->info.colourCount) << name;
