@@ -6,36 +6,32 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "design/threads.h"
 #include "design/type_handlers.h"
 
 namespace {
 
 const FileTypeId Types[] = {WREN_FUZZ_TYPES};
 
-// What a design read from `size` bytes may hold.
+// What a design read from `size` bytes may hold beyond its colour list, which its colour
+// numbering limits.
 struct Limits {
     FileTypeId type;
-    int32_t colours;       // entries of the colour list
     size_t header, record; // at most (size - header) / record stitches; record 0 for no bound
     bool nearOrigin;       // the extents stay within 32000 of the origin
     bool writtenBack;      // written by its own writer, it reads back with the same stitches
 };
 
-// A type without a row may fill the colour room.
 const Limits TypeLimits[] = {
-    {FileTypePec, 64, 0, 0, false, false},
-    {FileTypePcs, 100, 0, 0, false, false},
-    {FileTypePcd, 100, 0, 0, false, false},
-    {FileTypePcq, 100, 0, 0, false, false},
-    {FileTypeDst, 100, 512, 3, false, true},
-    {FileTypeExp, 100, 0, 2, false, true},
-    {FileTypeXxx, DesignColourRoom, 0, 0, true, false},
+    {FileTypeDst, 512, 3, false, true},
+    {FileTypeExp, 0, 2, false, true},
+    {FileTypeXxx, 0, 0, true, false},
 };
 
 Limits LimitsOf(FileTypeId type) {
     for (const Limits& limits : TypeLimits)
         if (limits.type == type) return limits;
-    return Limits{type, DesignColourRoom, 0, 0, false, false};
+    return Limits{type, 0, 0, false, false};
 }
 
 void Check(FileTypeId type, const uint8_t* data, size_t size) {
@@ -45,7 +41,7 @@ void Check(FileTypeId type, const uint8_t* data, size_t size) {
     Design* design = read(data, data + size, &result);
     if ((design == nullptr) == (result == ResultOk)) abort();
     if (design == nullptr) return;
-    if (design->recordCount > design->capacity || design->info.colourCount > limits.colours ||
+    if (design->recordCount > design->capacity || design->info.colourCount > ColourNumberingOf(type).colourLimit ||
         design->fileType != type)
         abort();
     if (limits.record > 0 &&
