@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "app/zip_folders.h"
 #include "platform.h"
 
 namespace {
@@ -53,9 +54,7 @@ const char* ResultMessage(int32_t result) {
     return Messages[result];
 }
 
-// Paths naming an entry inside a ZIP file are recognised once ZIP folders are supported;
-// until then every path is a plain file.
-bool IsZipEntryPath(const char*) { return false; }
+bool IsZipEntryPath(const char* path) { return IsVirtualZipPath(path); }
 
 void CopyDesignName(char* name, const char* text) {
     size_t length = strlen(text);
@@ -110,20 +109,33 @@ ByteSource* OpenDesignBytes(const char* path, char* name, FileTypeId type, int32
         if (name != nullptr) name[0] = 0;
         return source;
     }
-    if (path == nullptr || IsZipEntryPath(path)) {
+    if (path == nullptr) {
         free(source);
         return nullptr;
     }
-    uint8_t* bytes;
-    size_t count;
-    if (ReadWholeFile(path, SIZE_MAX, &bytes, &count) != ResultOk) {
-        free(source);
-        return nullptr;
+    uint8_t* bytes = nullptr;
+    size_t count = 0;
+    char entry[ZipNameSize];
+    if (SplitVirtualZipPath(path, nullptr, entry)) {
+        // An entry of a ZIP file: its bytes, and its own name without the folders it sits in.
+        if (ReadZipEntry(path, &bytes, &count) != ResultOk || count == 0) {
+            free(bytes);
+            free(source);
+            return nullptr;
+        }
+        source->kind = ByteSourceZipEntry;
+        source->handle = bytes;
+        if (name != nullptr) CopyDesignName(name, PathFileName(entry));
+    } else {
+        if (ReadWholeFile(path, SIZE_MAX, &bytes, &count) != ResultOk) {
+            free(source);
+            return nullptr;
+        }
+        source->kind = ByteSourceOwnedBlock;
+        if (name != nullptr) CopyDesignName(name, PathFileName(path));
     }
-    source->kind = ByteSourceOwnedBlock;
     source->start = bytes;
     source->end = bytes + count;
-    if (name != nullptr) CopyDesignName(name, PathFileName(path));
     return source;
 }
 
@@ -153,6 +165,13 @@ void* LoadWithReader(FileTypeId type, BytesReader read, const char* path, char* 
 }
 
 bool IsBmpFile(const char* path) {
+    if (IsZipEntryPath(path)) {
+        uint8_t* bytes = nullptr;
+        size_t count = 0;
+        bool bitmap = ReadZipEntry(path, &bytes, &count) == ResultOk && count >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+        free(bytes);
+        return bitmap;
+    }
     FILE* file = fopen(path, "rb");
     if (file == nullptr) return false;
     char signature[2];
@@ -238,6 +257,7 @@ void OutputBuffer::Put32(uint32_t value) {
 }
 
 int32_t StoreOutputFile(const char* path, const uint8_t* bytes, size_t count) {
+    if (IsZipEntryPath(path)) return WriteZipEntry(path, bytes, count) ? ResultOk : ResultWriteFailed;
     // An existing read-only file is never replaced, whoever runs the program.
     if (IsDesignFileReadOnly(path)) return ResultOpenFailed;
     // Write beside the target and replace it only when every byte is on disk, so a failed
@@ -276,13 +296,18 @@ int32_t WriterSettingChoice(int32_t setting) {
 }
 
 bool DesignFileExists(const char* path) {
+    if (IsZipEntryPath(path)) return ZipEntryExists(path);
     struct stat status;
     return stat(path, &status) == 0;
 }
 
-bool DeleteDesignFile(const char* path, bool) { return remove(path) == 0; }
+bool DeleteDesignFile(const char* path, bool deleteEmptyZip) {
+    if (IsZipEntryPath(path)) return DeleteZipEntry(path, deleteEmptyZip);
+    return remove(path) == 0;
+}
 
 bool IsDesignFileReadOnly(const char* path) {
+    if (IsZipEntryPath(path)) return IsZipEntryReadOnly(path);
     struct stat status;
     if (stat(path, &status) != 0) return false;
     return (status.st_mode & S_IWUSR) == 0;

@@ -4,6 +4,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 // The bytes of the program's resource `number` of the string-named type "RT_RCDATA";
 // false when there is none. The bytes live as long as the program.
@@ -11,3 +12,15 @@ bool FindProgramResource(int32_t number, const uint8_t** start, size_t* size);
 
 // Renames `from` to `to`, replacing an existing `to` in one step.
 bool ReplaceFileWith(const char* from, const char* to);
+
+// Creates `path` for writing only when no file of that name exists yet; null otherwise.
+FILE* CreateNewFile(const char* path);
+// Flushes a file's bytes through to the disk; false when the system reports a failure.
+bool SyncFile(FILE* file);
+// The system's folder for temporary files, with a closing separator, into `out` (`size` bytes).
+bool TemporaryFolder(char* out, size_t size);
+
+// ZIP entry names: from the archive (OEM code page, or UTF-8 when `utf8`) into the ANSI code page,
+// and from ANSI into OEM. Each writes at most `size` - 1 bytes and a NUL.
+void ArchiveNameToAnsi(const char* stored, bool utf8, char* out, size_t size);
+void AnsiToArchiveName(const char* ansi, char* out, size_t size);

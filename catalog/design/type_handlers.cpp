@@ -127,7 +127,8 @@ int32_t WriteDesign(Design* design, const char* path, const char* label, FileTyp
         label = labelText;
     }
     OutputBuffer out;
-    const char* companionPath = passPath && !IsZipEntryPath(path) ? path : nullptr;
+    // Companion files (the XXX picture) go beside the design, inside its ZIP file when it is in one.
+    const char* companionPath = passPath ? path : nullptr;
     int32_t result = EncodeDesign(design, label, type, companionPath, &out);
     if (result == ResultOk) result = StoreOutputFile(path, out.Data(), out.Size());
     return result;

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "app/zip_folders.h"
 #include "design/byte_cursor.h"
 #include "design/threads.h"
 #include "render/bmp_file.h"
@@ -158,7 +159,6 @@ const int32_t ShortLimit = 121;
 
 // The picture stored beside the file.
 const int32_t PictureWidth = 130, PictureHeight = 113;
-const size_t PathRoom = 260;
 const char PictureExtension[] = "bmc";
 
 // The palette entry nearest to `rgb`, never `current`; an exact match ends the search.
@@ -179,15 +179,8 @@ int32_t NearestPaletteEntry(const ThreadRgb24 palette[PaletteColours], ThreadRgb
 // The picture file: the design moved by its hoop offsets, fitted and centred with its aspect
 // kept, in colour on white; the colour table holds the palette's colours, then white.
 void StorePicture(const Design* design, const ThreadRgb24* palette, int32_t colours, const char* path) {
-    char picturePath[PathRoom];
-    size_t length = strlen(path);
-    const char* name = PathFileName(path);
-    const char* dot = strrchr(name, '.');
-    size_t stem = dot != nullptr ? size_t(dot - path) : length;
-    if (stem + 1 + sizeof PictureExtension > PathRoom) return;
-    memcpy(picturePath, path, stem);
-    picturePath[stem] = '.';
-    memcpy(picturePath + stem + 1, PictureExtension, sizeof PictureExtension);
+    char picturePath[ZipPathSize];
+    if (!ChangePathExtension(path, PictureExtension, picturePath)) return;
 
     ThreadRgb24 table[PaletteColours + 1];
     for (int32_t i = 0; i < colours; ++i)
