@@ -7,6 +7,9 @@
 //                                   writes IN in the format of OUT's extension, fitted first to
 //                                   that format's hoops as the convert wizard would
 //
+// A FILE, IN or OUT may name an entry inside a ZIP file: the ZIP file's path, a slash or a
+// backslash, and the entry's name (which may hold folders), as in designs.zip/roses/rose.pes.
+//
 // Exit status: 0 when every file loaded, 1 when one did not, 2 for a wrong command line.
 
 #include <stdio.h>
@@ -14,6 +17,7 @@
 
 #include <string>
 
+#include "app/zip_folders.h"
 #include "design/design.h"
 #include "design/type_handlers.h"
 #include "tools/hoops.h"
@@ -212,6 +216,8 @@ void Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Paths into ZIP files take the folder form.
+    SetZipDisplayMode(ZipShowAsFolders);
     if (argc >= 2)
         for (const auto& command : Commands)
             if (strcmp(argv[1], command.name) == 0) {

@@ -368,6 +368,11 @@ bool MakeVirtualZipPath(char* out, const char* zipPath, const char* entry) {
     return true;
 }
 
+void CopyShownFileName(const char* path, char* name) {
+    char entry[ZipNameSize];
+    CopyDesignName(name, PathFileName(SplitVirtualZipPath(path, nullptr, entry) ? entry : path));
+}
+
 bool ChangePathExtension(const char* path, const char* extension, char* out) {
     EntryPath parts;
     if (!SplitVirtualZipPath(path, parts.zip, parts.entry)) return ReplaceExtension(path, extension, out, ZipPathSize);

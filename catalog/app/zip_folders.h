@@ -35,6 +35,9 @@ bool IsZipFileName(const char* path);
 bool IsVirtualZipPath(const char* path);
 bool SplitVirtualZipPath(const char* path, char* zipPath, char* entry);
 bool MakeVirtualZipPath(char* out, const char* zipPath, const char* entry);
+// The file name a path shows (DesignNameSize bytes): a plain path's file name and extension, or
+// an entry's own name without the folders it sits in.
+void CopyShownFileName(const char* path, char* name);
 // `path` (plain or virtual) with the extension of its file (for an entry, of the entry) replaced
 // by `extension` (no dot), into `out` (ZipPathSize).
 bool ChangePathExtension(const char* path, const char* extension, char* out);

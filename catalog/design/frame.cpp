@@ -115,9 +115,7 @@ ByteSource* OpenDesignBytes(const char* path, char* name, FileTypeId type, int32
     }
     uint8_t* bytes = nullptr;
     size_t count = 0;
-    char entry[ZipNameSize];
-    if (SplitVirtualZipPath(path, nullptr, entry)) {
-        // An entry of a ZIP file: its bytes, and its own name without the folders it sits in.
+    if (IsZipEntryPath(path)) {
         if (ReadZipEntry(path, &bytes, &count) != ResultOk || count == 0) {
             free(bytes);
             free(source);
@@ -125,15 +123,14 @@ ByteSource* OpenDesignBytes(const char* path, char* name, FileTypeId type, int32
         }
         source->kind = ByteSourceZipEntry;
         source->handle = bytes;
-        if (name != nullptr) CopyDesignName(name, PathFileName(entry));
     } else {
         if (ReadWholeFile(path, SIZE_MAX, &bytes, &count) != ResultOk) {
             free(source);
             return nullptr;
         }
         source->kind = ByteSourceOwnedBlock;
-        if (name != nullptr) CopyDesignName(name, PathFileName(path));
     }
+    if (name != nullptr) CopyShownFileName(path, name);
     source->start = bytes;
     source->end = bytes + count;
     return source;

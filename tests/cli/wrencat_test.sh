@@ -57,5 +57,21 @@ if "$wrencat" convert "$corpus/pec/emm-shamrockin.pec" "$out/shamrock.abc" 2>/de
 fi
 [ ! -e "$out/shamrock.abc" ] || { echo "a failed convert left a file"; exit 1; }
 
+# Entries of ZIP files as paths: the ZIP file, a slash or a backslash, and the entry's name.
+pack="$corpus/zip/myemb-knight.zip"
+unzip -p "$pack" knight/knight.pes > "$out/knight.pes"
+plain=$("$wrencat" info "$out/knight.pes" | sed 's/^[^:]*://')
+for entry in "$pack/knight/knight.pes" "$pack\\knight/KNIGHT.PES"; do
+    inside=$("$wrencat" info "$entry" | sed 's/^[^:]*://')
+    [ "$inside" = "$plain" ] || { echo "$entry: '$inside', outside the ZIP: '$plain'"; exit 1; }
+done
+cp "$pack" "$out/pack.zip"
+chmod u+w "$out/pack.zip"
+"$wrencat" convert "$out/pack.zip/knight/knight.pes" "$out/pack.zip/knight/copy.xxx" > /dev/null
+unzip -tqq "$out/pack.zip" > /dev/null || { echo "the ZIP written into does not test clean"; exit 1; }
+unzip -l "$out/pack.zip" | grep -q ' knight/copy.bmc$' || { echo "no XXX picture beside the entry"; exit 1; }
+"$wrencat" info "$out/pack.zip/knight/copy.xxx" | grep -q ': XXX, 9681 stitches, 8 colours' ||
+    { echo "convert into a ZIP:"; "$wrencat" info "$out/pack.zip/knight/copy.xxx"; exit 1; }
+
 if "$wrencat" bogus 2>/dev/null; then echo "a bad command must fail"; exit 1; fi
 echo "wrencat: all checks passed"

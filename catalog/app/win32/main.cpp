@@ -5,6 +5,7 @@
 #include "app/win32/full_screen.h"
 #include "app/win32/main_window.h"
 #include "app/win32/version_check.h"
+#include "app/win32/zip_support.h"
 #include "design/frame.h"
 #include "resources/resource.h"
 #include "services/file_types.h"
@@ -33,9 +34,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         MessageBoxA(nullptr, text, nullptr, MB_OK | MB_ICONSTOP);
         return 1;
     }
-    // ZIP folders hand their callbacks to the services library here once they are built; until
-    // then the tree lists no ZIP contents.
     ConnectSettings();
+    StartZipSupport();
     if (!RegisterMainClass(instance)) return 1;
     LoadFileTypes();
     HWND window = CreateMainWindow(instance);

@@ -5,13 +5,14 @@
 #include "app/catalog_pages.h"
 #include "app/win32/catalog.h"
 #include "app/win32/main_window.h"
+#include "app/zip_folders.h"
 #include "render/design_text.h"
 #include "resources/resource.h"
 #include "services/settings.h"
 
 namespace {
 
-enum : int { ZipDisplayNothing = 1, MenuTextSize = 300 };
+enum : int { MenuTextSize = 300 };
 
 int ZoomItem() {
     for (int i = 0; i < 4; ++i)
@@ -40,7 +41,7 @@ void EnableItems(HMENU menu, const MenuFacts& facts) {
 } // namespace
 
 MenuFacts CurrentMenuFacts(bool selectedFile) {
-    return MenuFacts{Catalog.open, GetSettingChoice(SettingDisplayZipAs) != ZipDisplayNothing, false, selectedFile};
+    return MenuFacts{Catalog.open, ZipDisplayMode() != ZipShowNone, false, selectedFile};
 }
 
 void MarkMenu(HMENU menu) {

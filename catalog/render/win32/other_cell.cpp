@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "app/zip_folders.h"
 #include "design/frame.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/gdi_draw.h"
@@ -16,7 +17,9 @@ RECT DrawCellFrameAndName(HDC dc, const RECT& cell, int32_t mode, const char* pa
     if (mode != ActualSizeMode) {
         int32_t lineHeight = CellFontLineHeight(dc, 0);
         RECT name = {cell.left, cell.bottom - lineHeight, cell.right, cell.bottom};
-        DrawTextBox(dc, TextBoxCentre, 0, name, path != nullptr ? PathFileName(path) : "", nullptr, nullptr);
+        char shown[DesignNameSize] = "";
+        if (path != nullptr) CopyShownFileName(path, shown);
+        DrawTextBox(dc, TextBoxCentre, 0, name, shown, nullptr, nullptr);
         area.bottom = cell.bottom - (lineHeight + lineHeight / 6);
     }
     return area;
@@ -25,7 +28,9 @@ RECT DrawCellFrameAndName(HDC dc, const RECT& cell, int32_t mode, const char* pa
 void DrawOtherFileCell(HDC dc, const RECT& cell, int32_t, int32_t mode, const char* path) {
     RECT area = DrawCellFrameAndName(dc, cell, mode, path);
     if (path == nullptr) return;
-    // Paths inside ZIP files are not shown as files of their own yet, so `path` is the file itself.
+    // An entry of a ZIP file is described by its ZIP file.
+    char zipPath[ZipPathSize];
+    if (SplitVirtualZipPath(path, zipPath, nullptr)) path = zipPath;
     SHFILEINFOA info = {};
     if (SHGetFileInfoA(path, FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES) == 0 ||
         info.szTypeName[0] == 0)
