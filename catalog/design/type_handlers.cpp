@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "app/zip_folders.h"
 #include "formats/csd.h"
 #include "formats/dst.h"
 #include "formats/exp.h"
@@ -99,7 +100,9 @@ void FreeDesignObject(FileTypeId type, void* object) {
 }
 
 FileTypeId FileTypeOfPath(const char* path) {
-    const char* name = PathFileName(path);
+    // For an entry of a ZIP file, the entry's own name.
+    char name[DesignNameSize];
+    CopyShownFileName(path, name);
     const char* dot = strrchr(name, '.');
     FileTypeId type = dot != nullptr ? FileTypeOfExtension(dot + 1) : FileTypeNone;
     if (type > 0) return type;

@@ -67,21 +67,6 @@ std::vector<std::string> Listed(const std::string& zip) {
     return names;
 }
 
-std::string Shell(const std::string& command) {
-    std::string output;
-#ifndef _WIN32
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return output;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    pclose(pipe);
-#else
-    (void)command;
-#endif
-    return output;
-}
-
 TEST(ZipPaths, FormsSplitAndJoin) {
     struct Case {
         int mode;
@@ -467,6 +452,21 @@ TEST_F(ZipFolders, DesignsInsideZipFiles) {
     FreeDesign(inside);
     FreeDesign(outside);
 
+    // Every form of path names the entry, and its type comes from the entry's name. (The form
+    // sorted by design name ends its folder at a backslash, which only Windows paths have.)
+    const std::pair<int, bool> modes[] = {{ZipShowAsFiles, false}, {ZipShowAsFiles, true}, {ZipShowNone, false}};
+    for (const auto& mode : modes) {
+        UseZipMode(mode.first, mode.second);
+        char path[ZipPathSize];
+        ASSERT_TRUE(MakeVirtualZipPath(path, "C:\\F\\designs.zip", "Folder/Shamrock.dst"));
+        EXPECT_EQ(FileTypeOfPath(path), FileTypeDst) << path;
+        ASSERT_TRUE(MakeVirtualZipPath(path, zip.c_str(), "Folder/Shamrock.dst"));
+        if (mode.second || mode.first != ZipShowAsFiles) {
+            EXPECT_TRUE(DesignFileExists(path)) << path;
+        }
+    }
+    UseZipMode(ZipShowAsFolders);
+
     // Read-only follows the ZIP file; deleting the last entries takes an emptied ZIP along.
     MakeReadOnly(zip, true);
     EXPECT_TRUE(IsDesignFileReadOnly(entry.c_str()));
@@ -483,6 +483,18 @@ TEST_F(ZipFolders, DesignsInsideZipFiles) {
 }
 
 #ifndef _WIN32
+
+// Runs a command of the system's shell; what it printed.
+std::string Shell(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return output;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    pclose(pipe);
+    return output;
+}
 
 std::string ArchivesScript() { return std::string(WREN_SOURCE_DIR) + "/tests/unit/zip_archives.py"; }
 

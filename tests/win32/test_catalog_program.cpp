@@ -4,9 +4,11 @@
 // messages, the clipboard's copy of the page picture and the settings file the program writes.
 // Needs a display.
 // Usage: test_catalog_program PROGRAM.exe SCRATCH SCREENSHOTS
-//   SCRATCH holds designs\alpha (11 .pes), designs\beta (3 .dst) and designs\gamma\inner (2 .exp);
+//   SCRATCH holds designs\alpha (11 .pes), designs\beta (3 .dst), designs\gamma\inner (2 .exp)
+//   and designs\zips (two ZIP files of the corpus);
 //   the test copies the program and catsvc.dll beside it and writes the settings file there.
-//   SCREENSHOTS receives catalog-summary.bmp and catalog-actual-size.bmp.
+//   SCREENSHOTS receives catalog-summary.bmp, catalog-actual-size.bmp, catalog-zip-folders.bmp
+//   and catalog-zip-files.bmp.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -32,6 +34,9 @@ const int AlphaFiles = 11, BetaFiles = 3, InnerFiles = 2;
 const int TotalFiles = AlphaFiles + BetaFiles + InnerFiles;
 const int Rows = 4, Columns = 2, CellsPerPage = Rows * Columns;
 const int PageCount = 2 + 1 + 1;
+// designs\zips holds two ZIP files of 8 supported designs each, all in a folder "NAME/" of the
+// ZIP; with ZIP display "Nothing" the catalog above does not see them.
+const int ZipFiles = 2, DesignsPerZip = 8;
 
 // Bounds of the waits: a first start under Wine may be slow. Nothing is timed.
 const DWORD StartLimitMs = 30000;
@@ -580,6 +585,64 @@ void CheckNewAndClear(const PageLayout& layout) {
     CheckSummaryCells(CopyPage(), layout, CellsPerPage, true, "after Clear Catalog, the sample design");
 }
 
+// A new catalog of everything with the ZIP display mode at `mode` (1 "As Files", 2 "As Folders",
+// the positions in the "Zip Display" box).
+bool SelectAllWithZipMode(int mode, const char* what) {
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_NEW_CATALOG, 0), 0);
+    HWND dialog = WaitForProgramWindow("#32770", "Select Files");
+    if (!Check(dialog != nullptr, "New Catalog opens \"Select Files\"")) return false;
+    HWND box = GetDlgItem(dialog, IDC_SELECT_ZIP_MODE), tree = GetDlgItem(dialog, IDC_SELECT_TREE),
+         count = GetDlgItem(dialog, IDC_SELECT_COUNT);
+    SendMessageA(box, CB_SETCURSEL, WPARAM(mode), 0);
+    // Posted: a refused mode would answer with a message box, which a sent message would wait for.
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SELECT_ZIP_MODE, CBN_SELCHANGE), LPARAM(box));
+    HWND refusal = nullptr;
+    WaitUntil([&] {
+        refusal = FindProcessWindow(program.dwProcessId, "#32770", "Select Files");
+        if (refusal == dialog) refusal = FindWindowExA(nullptr, refusal, "#32770", "Select Files");
+        return refusal != nullptr;
+    }, 1000);
+    char text[200];
+    snprintf(text, sizeof text, "%s: the mode is taken (no ZIP processor message)", what);
+    if (!Check(refusal == nullptr && SendMessageA(box, CB_GETCURSEL, 0, 0) == mode, text)) return false;
+    snprintf(text, sizeof text, "%s: the start folder's red box is clicked", what);
+    if (!Check(TickCaretItem(tree), text)) return false;
+    int wanted = TotalFiles + ZipFiles * DesignsPerZip, selected = -1;
+    WaitUntil([&] { return (selected = atoi(ControlText(count).c_str())) == wanted; });
+    snprintf(text, sizeof text, "%s: ticking the start folder selects the files and the ZIP files' designs", what);
+    CheckEqual(selected, wanted, text);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    return Check(WaitUntil([&] { return !IsWindow(dialog); }), "OK closes the dialog");
+}
+
+// Pages of designs read out of the corpus's ZIP files, as folders of their own and as files of
+// the folder that holds them: in both, each page after the plain folders' shows 8 designs.
+void CheckZipCatalogs(const PageLayout& layout, const std::string& shots) {
+    const struct {
+        int mode;
+        const char* name;
+        const char* screenshot;
+    } modes[] = {{2, "As Folders", "catalog-zip-folders.bmp"}, {1, "As Files", "catalog-zip-files.bmp"}};
+    for (const auto& mode : modes) {
+        if (!SelectAllWithZipMode(mode.mode, mode.name)) continue;
+        Command(CMD_LAST_PAGE);
+        char what[200];
+        snprintf(what, sizeof what, "%s: the catalog has %d pages, one for each ZIP file's designs", mode.name,
+                 PageCount + ZipFiles);
+        CheckPage(PageCount + ZipFiles, what);
+        for (int page = PageCount + 1; page <= PageCount + ZipFiles; ++page) {
+            Command(CMD_FIRST_PAGE);
+            for (int i = 1; i < page; ++i) Command(CMD_NEXT_PAGE);
+            snprintf(what, sizeof what, "%s, page %d (a ZIP file's designs)", mode.name, page);
+            // Every one of them draws its stitches in colour, not a cell of an unknown file.
+            CheckSummaryCells(CopyPage(), layout, DesignsPerZip, true, what);
+        }
+        LetItPaint();
+        snprintf(what, sizeof what, "screenshot of the designs of a ZIP file %s saved", mode.name);
+        Check(SaveScreenshot(mainWindow, (shots + "\\" + mode.screenshot).c_str()), what);
+    }
+}
+
 void CheckZoom(int fullWidth) {
     Command(CMD_ZOOM_25);
     int width = CopyPage().Width();
@@ -685,6 +748,7 @@ int main(int argc, char** argv) {
         CheckActualSize(layout, shots);
         CheckFullScreen();
         CheckNewAndClear(layout);
+        CheckZipCatalogs(layout, shots);
         CheckZoom(fullWidth);
         CheckNotAvailable();
         CheckShutdown(ini);
