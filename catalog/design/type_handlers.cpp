@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "app/zip_folders.h"
+#include "art.h"
 #include "formats/csd.h"
 #include "formats/dst.h"
 #include "formats/exp.h"
@@ -46,12 +47,6 @@ void* LoadTextFile(const char* path, char* name, int32_t, int32_t* result, int32
     return source;
 }
 
-// Types whose reader is not part of this build answer "Unknown File Type".
-void* LoadUnsupportedType(const char*, char*, int32_t, int32_t* result, int32_t) {
-    *result = ResultUnknownFileType;
-    return nullptr;
-}
-
 // Bitmaps (BMP, PEL, or a file whose content is a bitmap) load as a packed DIB.
 constexpr TypeHandler BitmapRow = {LoadBitmapFile, FreeDibObject, IsBmpFile, nullptr, nullptr, ObjectBitmap};
 
@@ -76,7 +71,7 @@ const TypeHandler TypeHandlers[FileTypeCount] = {
     StitchRow<FileTypeCsd, ReadCsdDesign>(WriteCsdDesign), // 13: CSD
     {LoadTextFile, FreeByteSourceEntry, nullptr, nullptr, nullptr, ObjectText}, // 14: TXT
     StitchRow<FileTypeXxx, ReadXxxDesign>(WriteXxxDesign), // 15: XXX
-    {LoadUnsupportedType, nullptr, nullptr, nullptr, nullptr, ObjectBitmap}, // 16: ART, its stored picture
+    {LoadArtFile, FreeDibObject, nullptr, nullptr, nullptr, ObjectBitmap}, // 16: ART, its stored picture
 };
 
 const TypeHandler& TypeHandlerOf(FileTypeId type) {

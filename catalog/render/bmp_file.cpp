@@ -42,11 +42,13 @@ bool KnownDepth(uint32_t bits) {
 }
 
 // Copies what there is of `count` bytes at `offset` of the cursor's run into `to`; bytes past the
-// run's end are left as they are.
-void CopyAvailable(const uint8_t* start, size_t size, uint64_t offset, uint8_t* to, uint64_t count) {
-    if (offset >= size) return;
+// run's end are left as they are. True when all `count` bytes were there.
+bool CopyAvailable(const uint8_t* start, size_t size, uint64_t offset, uint8_t* to, uint64_t count) {
+    if (count == 0) return true;
+    if (offset >= size) return false;
     uint64_t available = size - offset;
     memcpy(to, start + offset, size_t(count < available ? count : available));
+    return count <= available;
 }
 
 } // namespace
@@ -81,9 +83,12 @@ uint64_t DibRowSize(int64_t width, uint32_t bitsPerPixel) {
     return (across * bitsPerPixel + 31) / 32 * 4;
 }
 
-DibHandle ReadBmpMemory(const uint8_t* start, const uint8_t* end, int32_t* result) {
+DibHandle ReadBmpMemory(const uint8_t* start, const uint8_t* end, int32_t* result, bool* complete) {
     int32_t ignored;
     if (result == nullptr) result = &ignored;
+    bool whole;
+    if (complete == nullptr) complete = &whole;
+    *complete = false;
     *result = ResultNotDib;
     ByteCursor file(start, end);
     size_t size = file.Size();
@@ -149,9 +154,11 @@ DibHandle ReadBmpMemory(const uint8_t* start, const uint8_t* end, int32_t* resul
     // The colour table sits right behind the file's own header; the rows at the stated offset, or
     // right behind the table when the offset is 0. Whatever the file does not hold stays zero.
     uint64_t tableOffset = info + uint64_t(headerSize);
-    CopyAvailable(start, size, tableOffset, block + DibInfoHeaderSize, tableBytes);
+    bool table = CopyAvailable(start, size, tableOffset, block + DibInfoHeaderSize, tableBytes);
     uint64_t rowsOffset = pixelOffset != 0 ? pixelOffset : tableOffset + tableBytes;
-    CopyAvailable(start, size, rowsOffset, block + DibInfoHeaderSize + tableBytes, pixelBytes);
+    bool rowsThere =
+        CopyAvailable(start, size, rowsOffset, block + DibInfoHeaderSize + tableBytes, pixelBytes);
+    *complete = table && rowsThere;
     UnlockDib(dib);
     *result = ResultOk;
     return dib;

@@ -42,8 +42,9 @@ uint64_t DibRowSize(int64_t width, uint32_t bitsPerPixel);
 // Reads the BMP file in memory between `start` and `end` into a new packed DIB with a 40-byte
 // header (a longer Windows header is cut to its first 40 bytes; the core form is refused). A file
 // shorter than its header claims still gives the DIB, its missing rows zero; nothing past `end`
-// is read. Null with *result 1 when the bytes are not a readable bitmap.
-DibHandle ReadBmpMemory(const uint8_t* start, const uint8_t* end, int32_t* result);
+// is read. Null with *result 1 when the bytes are not a readable bitmap. When `complete` is given
+// it tells whether the bytes held the whole colour table and all the rows.
+DibHandle ReadBmpMemory(const uint8_t* start, const uint8_t* end, int32_t* result, bool* complete = nullptr);
 
 // The same over the file `path`: null with *result 2 when the file cannot be opened, 1 when it is
 // not a readable bitmap. `result` may be null.

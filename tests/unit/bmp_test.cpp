@@ -177,7 +177,9 @@ TEST(ReadBmp, EveryPrefixStopsAtTheEndOfTheBytes) {
     PrefixBlock block(file);
     for (size_t size = 0; size <= file.size(); ++size) {
         int32_t result = -1;
-        Bytes dib = TakeDib(ReadBmpMemory(block.Start(), block.Limit(size), &result));
+        bool complete = true;
+        Bytes dib = TakeDib(ReadBmpMemory(block.Start(), block.Limit(size), &result, &complete));
+        EXPECT_EQ(complete, size == file.size()) << size;
         if (size < 54) {
             EXPECT_TRUE(dib.empty()) << size;
             EXPECT_EQ(result, ResultNotDib) << size;

@@ -99,7 +99,7 @@ TEST(LoadDesign, DispatchesByTypeAndReportsUnsupportedTypes) {
     EXPECT_EQ(static_cast<ByteSource*>(text)->end - static_cast<ByteSource*>(text)->start, 2);
     FreeDesignObject(FileTypeTxt, text);
 
-    for (FileTypeId type : std::initializer_list<FileTypeId>{FileTypeArt, 0, 17}) {
+    for (FileTypeId type : std::initializer_list<FileTypeId>{0, 17}) {
         EXPECT_EQ(LoadDesign(type, path.c_str(), nullptr, &result, 0), nullptr);
         EXPECT_EQ(result, ResultUnknownFileType) << type;
     }
