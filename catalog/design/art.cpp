@@ -79,11 +79,9 @@ DibHandle UnpackArtIcon(const uint8_t* stream, size_t size, int32_t* result) {
 
 void CopyArtDesignName(const char* path, char* name, int32_t nameSize) {
     if (path == nullptr || name == nullptr || nameSize < 1) return;
-    const char* fileName = PathFileName(path);
-    char entry[ZipNameSize];
-    if (IsVirtualZipPath(path) && SplitVirtualZipPath(path, nullptr, entry)) fileName = PathFileName(entry);
-    size_t length = strnlen(fileName, DesignNameSize - 1);
-    if (length > size_t(nameSize) - 1) length = size_t(nameSize) - 1;
-    memcpy(name, fileName, length);
+    char shown[DesignNameSize];
+    CopyShownFileName(path, shown);
+    size_t length = strnlen(shown, size_t(nameSize) - 1);
+    memcpy(name, shown, length);
     name[length] = 0;
 }

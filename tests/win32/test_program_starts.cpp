@@ -1,6 +1,8 @@
 // Starts the real Wren-Catalog+.exe, finds its main window, cancels the "Select Files" dialog it
 // opens at start, looks at the empty-catalog page it then shows, closes it with WM_CLOSE and
-// expects exit code 0. Needs a display.
+// expects exit code 0. A folder named "WrenZip.zip" beside the program stands for a system
+// extension that shows ZIP files as folders: the program must then refuse to show ZIP files
+// itself. Needs a display.
 // Usage: test_program_starts PROGRAM.exe SCRATCH
 // The program keeps its settings file beside itself, so it runs from a copy in SCRATCH (with
 // catsvc.dll and no settings file): every run starts as a first run.
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "services/win32/select_files.h"
 #include "dib_canvas.h"
 #include "win32_test.h"
 
@@ -41,9 +44,42 @@ bool PrepareFolder(const char* programPath, const std::string& folder) {
     std::string library(source, strrchr(source, '\\') + 1);
     library += "catsvc.dll";
     CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA((folder + "\\WrenZip.zip").c_str(), nullptr);
     DeleteFileA((folder + "\\Wren-Tools.ini").c_str());
     return CopyInto(source, folder, "Wren-Catalog+.exe") && CopyInto(library, folder, "catsvc.dll") &&
            GetFileAttributesA((folder + "\\Wren-Tools.ini").c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+// A message box of the program captioned like `dialog`, other than `dialog` itself.
+HWND OtherBox(DWORD processId, HWND dialog, const char* caption) {
+    for (HWND window = FindWindowExA(nullptr, nullptr, "#32770", caption); window != nullptr;
+         window = FindWindowExA(nullptr, window, "#32770", caption)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId && window != dialog && IsWindowVisible(window)) return window;
+    }
+    return nullptr;
+}
+
+// With a ZIP processor present, choosing "As Folders" is answered with the processor message and
+// the box goes back to "None".
+void CheckZipProcessorRefusal(DWORD processId, HWND dialog) {
+    HWND box = GetDlgItem(dialog, IDC_SELECT_ZIP_MODE);
+    SendMessageA(box, CB_SETCURSEL, 2, 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SELECT_ZIP_MODE, CBN_SELCHANGE), LPARAM(box));
+    HWND message = nullptr;
+    for (DWORD waited = 0; message == nullptr && waited < StartLimitMs; waited += PollMs) {
+        Sleep(PollMs);
+        message = OtherBox(processId, dialog, "Select Files");
+    }
+    char text[600] = "";
+    if (message != nullptr) SendMessageA(GetDlgItem(message, 0xFFFF), WM_GETTEXT, sizeof text, LPARAM(text));
+    Check(strncmp(text, "Apparently you have a .zip processor", 36) == 0,
+          "with \"WrenZip.zip\" a folder beside the program, \"As Folders\" is refused with the ZIP processor message");
+    if (message == nullptr) return;
+    PostMessageA(message, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    for (DWORD waited = 0; IsWindow(message) && waited < StartLimitMs; waited += PollMs) Sleep(PollMs);
+    Check(SendMessageA(box, CB_GETCURSEL, 0, 0) == 0, "the \"Zip Display\" box goes back to \"None\"");
 }
 
 } // namespace
@@ -92,6 +128,7 @@ int main(int argc, char** argv) {
             dialog = FindProcessWindow(process.dwProcessId, "#32770", "Select Files");
         }
         if (Check(dialog != nullptr, "the \"Select Files\" dialog opens at start")) {
+            CheckZipProcessorRefusal(process.dwProcessId, dialog);
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             bool gone = false;
             for (DWORD waited = 0; !gone && waited < StartLimitMs; waited += PollMs) {
