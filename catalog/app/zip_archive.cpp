@@ -39,6 +39,20 @@ void Put32(uint8_t* p, uint32_t v) {
     Put16(p + 2, v >> 16);
 }
 
+// The fields the local and the central header have in the same order, from the version needed
+// to the name's length (24 bytes); the caller has checked that the sizes fit 32 bits.
+void PutSharedFields(uint8_t* p, const ZipEntry& entry) {
+    Put16(p, entry.versionNeeded);
+    Put16(p + 2, entry.flags);
+    Put16(p + 4, entry.method);
+    Put16(p + 6, entry.time);
+    Put16(p + 8, entry.date);
+    Put32(p + 10, entry.crc);
+    Put32(p + 14, uint32_t(entry.compressedSize));
+    Put32(p + 18, uint32_t(entry.size));
+    Put16(p + 22, uint32_t(entry.name.size()));
+}
+
 bool SeekTo(FILE* file, uint64_t offset) {
 #ifdef _WIN32
     return _fseeki64(file, int64_t(offset), SEEK_SET) == 0;
@@ -392,15 +406,7 @@ ZipStatus ZipWriter::AddEntry(ZipEntry entry, ZipStatus (*copy)(void*, ZipWriter
     if ((entry.flags & ZipFlagEncrypted) == 0) entry.flags &= uint16_t(~ZipFlagDataDescriptor);
     uint8_t h[LocalHeaderSize] = {};
     Put32(h, LocalHeaderSignature);
-    Put16(h + 4, entry.versionNeeded);
-    Put16(h + 6, entry.flags);
-    Put16(h + 8, entry.method);
-    Put16(h + 10, entry.time);
-    Put16(h + 12, entry.date);
-    Put32(h + 14, entry.crc);
-    Put32(h + 18, uint32_t(entry.compressedSize));
-    Put32(h + 22, uint32_t(entry.size));
-    Put16(h + 26, uint32_t(entry.name.size()));
+    PutSharedFields(h + 4, entry);
     if (!Put(h, sizeof h) || !Put(entry.name.data(), entry.name.size())) return ZipWriteFailed;
     uint64_t dataStart = offset_;
     ZipStatus status = copy(context, this);
@@ -487,15 +493,7 @@ ZipStatus ZipWriter::Finish() {
         uint8_t h[CentralHeaderSize] = {};
         Put32(h, CentralHeaderSignature);
         Put16(h + 4, entry.versionMadeBy);
-        Put16(h + 6, entry.versionNeeded);
-        Put16(h + 8, entry.flags);
-        Put16(h + 10, entry.method);
-        Put16(h + 12, entry.time);
-        Put16(h + 14, entry.date);
-        Put32(h + 16, entry.crc);
-        Put32(h + 20, uint32_t(entry.compressedSize));
-        Put32(h + 24, uint32_t(entry.size));
-        Put16(h + 28, uint32_t(entry.name.size()));
+        PutSharedFields(h + 6, entry);
         Put32(h + 38, entry.externalAttributes);
         Put32(h + 42, uint32_t(entry.localOffset));
         if (!Put(h, sizeof h) || !Put(entry.name.data(), entry.name.size())) return ZipWriteFailed;

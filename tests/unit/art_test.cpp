@@ -71,17 +71,6 @@ Bytes IconStream(const Bytes& plain) {
     return IconStream(uint32_t(plain.size()), Deflated(plain));
 }
 
-// The DIB's bytes, and the DIB freed.
-Bytes TakeDib(DibHandle dib) {
-    Bytes bytes;
-    if (dib == nullptr) return bytes;
-    const uint8_t* block = LockDib(dib);
-    bytes.assign(block, block + DibBlockSize(dib));
-    UnlockDib(dib);
-    FreeDib(dib);
-    return bytes;
-}
-
 Bytes Unpack(const Bytes& stream, int32_t* result) {
     return TakeDib(UnpackArtIcon(stream.data(), stream.size(), result));
 }

@@ -68,17 +68,6 @@ BmpFixture Paletted() {
     return f;
 }
 
-// The DIB's bytes, and the DIB freed.
-Bytes TakeDib(DibHandle dib) {
-    Bytes bytes;
-    if (dib == nullptr) return bytes;
-    const uint8_t* block = LockDib(dib);
-    bytes.assign(block, block + DibBlockSize(dib));
-    UnlockDib(dib);
-    FreeDib(dib);
-    return bytes;
-}
-
 Bytes Read(const Bytes& file, int32_t* result) {
     return TakeDib(ReadBmpMemory(file.data(), file.data() + file.size(), result));
 }

@@ -67,6 +67,16 @@ std::string TempPath(const std::string& name) {
     return path;
 }
 
+Bytes TakeDib(DibHandle dib) {
+    Bytes bytes;
+    if (dib == nullptr) return bytes;
+    const uint8_t* block = LockDib(dib);
+    bytes.assign(block, block + DibBlockSize(dib));
+    UnlockDib(dib);
+    FreeDib(dib);
+    return bytes;
+}
+
 Bytes ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "render/dib_block.h"
 
 class OutputBuffer;
 
@@ -24,6 +25,8 @@ std::vector<std::string> CorpusFiles(const std::string& format);
 std::string TempPath(const std::string& name);
 
 Bytes ReadBytes(const std::string& path);
+// A DIB's bytes; the DIB is freed (none for a null DIB).
+Bytes TakeDib(DibHandle dib);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 // Every prefix of some bytes from one block. Under AddressSanitizer the bytes after the prefix are
 // poisoned, so a read past it is caught as surely as with a block of exactly that size.
