@@ -67,6 +67,14 @@ std::string TempPath(const std::string& name) {
     return path;
 }
 
+void MakeFolder(const std::string& path) {
+#ifdef _WIN32
+    _mkdir(path.c_str());
+#else
+    mkdir(path.c_str(), 0777);
+#endif
+}
+
 Bytes TakeDib(DibHandle dib) {
     Bytes bytes;
     if (dib == nullptr) return bytes;

@@ -23,6 +23,8 @@ std::vector<std::string> CorpusFiles(const std::string& format);
 
 // A fresh path in the tests' scratch folder; any file of that name is removed first.
 std::string TempPath(const std::string& name);
+// Makes the folder `path` (its parent must exist); an existing one is fine.
+void MakeFolder(const std::string& path);
 
 Bytes ReadBytes(const std::string& path);
 // A DIB's bytes; the DIB is freed (none for a null DIB).

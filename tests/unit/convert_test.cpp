@@ -1,0 +1,169 @@
+// The convert wizard's names, duplicate test, settings and summary.
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "app/zip_folders.h"
+#include "design/frame.h"
+#include "services/settings.h"
+#include "test_support.h"
+#include "tools/convert.h"
+
+namespace {
+
+std::map<int, std::string> settingValues;
+
+int ReadSetting(int setting, char* buffer, int size) {
+    auto found = settingValues.find(setting);
+    if (found == settingValues.end() || found->second.empty()) return 0;
+    snprintf(buffer, size_t(size), "%s", found->second.c_str());
+    return 1;
+}
+
+void WriteSetting(int setting, const char* text) { settingValues[setting] = text; }
+
+void Touch(const std::string& path) { WriteBytes(path, Bytes{1, 2, 3}); }
+
+TEST(ConvertNames, TakenNamesAreNumberedAndPartsLettered) {
+    std::string folder = TempPath("names");
+    MakeFolder(folder);
+    std::string source = folder + "/Rose.Dst";
+    struct Case {
+        const char* what;
+        std::vector<std::string> existing;
+        bool split;
+        bool resized;
+        const char* path;
+        const char* lastExisting;
+    };
+    const Case cases[] = {
+        {"a free name", {}, false, false, "Rose.pes", ""},
+        {"a taken name", {"Rose.pes"}, false, false, "Rose-2.pes", "Rose.pes"},
+        {"two taken names", {"Rose.pes", "Rose-2.pes"}, false, false, "Rose-3.pes", "Rose-2.pes"},
+        {"a resized design", {"Rose.pes"}, false, true, "Rose#.pes", ""},
+        {"a split design, its parts there", {"Rose-b.pes"}, true, false, "Rose-2.pes", "Rose.pes"},
+        {"a split design, a whole file there", {"Rose.pes"}, true, false, "Rose.pes", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : c.existing) Touch(folder + "/" + name);
+        OutputName out;
+        ASSERT_TRUE(MakeOutputName(source.c_str(), FileTypePes, false, c.split, c.resized, &out));
+        EXPECT_EQ(std::string(out.path), folder + "/" + c.path);
+        EXPECT_EQ(std::string(out.lastExisting), *c.lastExisting ? folder + "/" + c.lastExisting : "");
+        EXPECT_EQ(std::string(out.baseName), c.resized ? "Rose#" : "Rose");
+        for (const std::string& name : c.existing) remove((folder + "/" + name).c_str());
+    }
+    char part[ZipPathSize];
+    ASSERT_TRUE(MakePartName((folder + "/Rose-2.pes").c_str(), 1, part));
+    EXPECT_EQ(std::string(part), folder + "/Rose-2-a.pes");
+    ASSERT_TRUE(MakePartName((folder + "/Rose.pes").c_str(), 9, part));
+    EXPECT_EQ(std::string(part), folder + "/Rose-i.pes");
+    EXPECT_FALSE(MakePartName((folder + "/Rose.pes").c_str(), 10, part));
+}
+
+TEST(ConvertNames, EntriesOfZipFiles) {
+    SetZipDisplayMode(ZipShowAsFolders);
+    std::string zip = TempPath("convert-names.zip");
+    Bytes design = ReadBytes(CorpusPath("dst/emm-shamrockin.dst"));
+    std::string source = zip + "/sub/Rose.dst";
+    ASSERT_TRUE(WriteZipEntry(source.c_str(), design.data(), design.size()));
+    ASSERT_TRUE(WriteZipEntry((zip + "/sub/Rose.exp").c_str(), design.data(), design.size()));
+    OutputName out;
+    ASSERT_TRUE(MakeOutputName(source.c_str(), FileTypeExp, true, false, false, &out));
+    EXPECT_EQ(std::string(out.path), zip + "\\sub/Rose-2.exp");
+    EXPECT_EQ(std::string(out.lastExisting), zip + "\\sub/Rose.exp");
+    // Not into the ZIP: beside it, under the entry's own name.
+    ASSERT_TRUE(MakeOutputName(source.c_str(), FileTypeExp, false, false, false, &out));
+    std::string folder = zip.substr(0, zip.find_last_of("/\\") + 1);
+    EXPECT_EQ(std::string(out.path), folder + "Rose.exp");
+    // The duplicate test reads entries as well as files.
+    std::string plain = TempPath("convert-plain.dst");
+    WriteBytes(plain, design);
+    EXPECT_TRUE(FilesIdentical(source.c_str(), plain.c_str()));
+    design.back() ^= 1;
+    WriteBytes(plain, design);
+    EXPECT_FALSE(FilesIdentical(source.c_str(), plain.c_str()));
+    EXPECT_FALSE(FilesIdentical(source.c_str(), TempPath("convert-missing.dst").c_str()));
+    SetZipDisplayMode(ZipShowAsFiles);
+}
+
+TEST(ConvertNames, PartsCompareOneByOne) {
+    std::string folder = TempPath("parts");
+    MakeFolder(folder);
+    auto make = [&](const char* name, Bytes bytes) { WriteBytes(folder + "/" + name, bytes); };
+    make("A-a.pes", {1});
+    make("A-b.pes", {2});
+    make("B-a.pes", {1});
+    make("B-b.pes", {2});
+    std::string a = folder + "/A.pes", b = folder + "/B.pes";
+    EXPECT_TRUE(PartsIdentical(a.c_str(), b.c_str()));
+    make("B-c.pes", {3});
+    EXPECT_FALSE(PartsIdentical(a.c_str(), b.c_str()));
+    make("A-c.pes", {4});
+    EXPECT_FALSE(PartsIdentical(a.c_str(), b.c_str()));
+}
+
+TEST(ConvertSettings, ReadWithTheirLimitsAndWrittenBack) {
+    settingValues = {{SettingConvertTo, "pes"},        {SettingFilesToConvert, "catalog"},
+                     {SettingFilesToDisplay, "Both"},  {SettingRotateIfNecessary, "maybe"},
+                     {SettingScaleIfNecessary, "yes"}, {SettingMaxToScale, "80"},
+                     {SettingConvertIfOversized, "NO"}, {SettingMinimumHoopMargin, "-4"}};
+    ConversionChoices choices = LoadConversionChoices(ReadSetting);
+    EXPECT_EQ(choices.target, FileTypePes);
+    EXPECT_EQ(choices.filesToConvert, ConvertCatalog);
+    EXPECT_EQ(choices.filesToDisplay, DisplayBoth);
+    EXPECT_EQ(choices.fit.rotateAllowed, 1);
+    EXPECT_EQ(choices.fit.shrinkAllowed, 1);
+    EXPECT_EQ(choices.fit.maximumShrink, 50);
+    EXPECT_EQ(choices.fit.convertIfOversized, 0);
+    EXPECT_EQ(choices.fit.hoopMargin, 0);
+    EXPECT_EQ(choices.deleteSources, 0);
+
+    // A type that is no target, and empty values, leave the defaults.
+    settingValues = {{SettingConvertTo, "PCD"}, {SettingMaxToScale, ""}, {SettingRotateIfNecessary, "NO"}};
+    choices = LoadConversionChoices(ReadSetting);
+    EXPECT_EQ(choices.target, 0);
+    EXPECT_EQ(choices.fit.maximumShrink, DefaultFitSettings().maximumShrink);
+    EXPECT_EQ(choices.fit.rotateAllowed, 0);
+
+    choices.target = FileTypeDst;
+    choices.filesToConvert = ConvertSelection;
+    choices.fit.maximumShrink = 10;
+    choices.fit.hoopMargin = 3;
+    settingValues.clear();
+    SaveConversionChoices(choices, WriteSetting);
+    ConversionChoices back = LoadConversionChoices(ReadSetting);
+    EXPECT_EQ(settingValues[SettingConvertTo], "DST");
+    EXPECT_EQ(settingValues[SettingFilesToConvert], "Selection");
+    EXPECT_EQ(back.target, FileTypeDst);
+    EXPECT_EQ(back.filesToConvert, ConvertSelection);
+    EXPECT_EQ(back.fit.maximumShrink, 10);
+    EXPECT_EQ(back.fit.hoopMargin, 3);
+    EXPECT_EQ(back.fit.rotateAllowed, 0);
+}
+
+TEST(ConvertSummary, LinesOnlyForCountsThatHappened) {
+    char text[1000];
+    ConversionCounts counts = {};
+    counts.converted = 0;
+    ConversionSummary(counts, false, text, sizeof text);
+    EXPECT_STREQ(text, "0 designs were Converted.");
+    counts.converted = 3;
+    counts.duplicates = 1;
+    counts.notFitting = 2;
+    ConversionSummary(counts, false, text, sizeof text);
+    EXPECT_STREQ(text, "3 designs were Converted.\n\n1 designs were converted but exactly matched a previously "
+                       "converted file, and so were deleted.\n\n2 designs will not fit in the new hoop and were not "
+                       "converted.");
+    ConversionSummary(counts, true, text, sizeof text);
+    EXPECT_NE(strstr(text, "\n\n2 designs do not fit in the new hoop."), nullptr);
+    char small[10];
+    ConversionSummary(counts, true, small, sizeof small);
+    EXPECT_STREQ(small, "3 designs");
+}
+
+} // namespace
