@@ -3,9 +3,11 @@
 //
 //   wrencat info [--json] FILE...   one line per file: type, result, figures and warning flags
 //   wrencat stitches FILE           one line per stitch record: flag x y (0.1 mm, as loaded)
-//   wrencat convert [--no-fit] IN OUT
+//   wrencat convert [--no-fit] [--split] IN OUT
 //                                   writes IN in the format of OUT's extension, fitted first to
-//                                   that format's hoops as the convert wizard would
+//                                   that format's hoops as the convert wizard would; --split cuts
+//                                   a design beyond the format's split criteria into parts written
+//                                   as OUT with "-a", "-b", ... before the extension
 //
 // A FILE, IN or OUT may name an entry inside a ZIP file: the ZIP file's path, a slash or a
 // backslash, and the entry's name (which may hold folders), as in designs.zip/roses/rose.pes.
@@ -20,7 +22,9 @@
 #include "app/zip_folders.h"
 #include "design/design.h"
 #include "design/type_handlers.h"
+#include "services/settings_store.h"
 #include "tools/hoops.h"
+#include "tools/split.h"
 
 namespace {
 
@@ -159,12 +163,46 @@ int Stitches(int argc, char** argv) {
 
 const char* TypeName(FileTypeId type) { return type >= 1 && type < FileTypeCount ? FileTypeExtension(type) : "?"; }
 
+// The target's split criteria as the convert wizard takes them when told to split: from the
+// settings file beside the program (the type's defaults when it has none), splitting on, and a
+// limit of 0 dropping its criterion. False when no criterion is left.
+bool SplitCriteriaFor(FileTypeId target, SplitCriteria* criteria) {
+    *criteria = LoadSplitCriteria(target, ReadSettingsValue);
+    criteria->split = 1;
+    if (criteria->colourLimit == 0) criteria->colourLimitOn = 0;
+    if (criteria->stitchLimit == 0) criteria->stitchLimitOn = 0;
+    return criteria->colourLimitOn || criteria->stitchLimitOn;
+}
+
+// Writes the parts of a split design, each to its part name of `out`; stops at the first failure.
+int WriteParts(Design* design, const char* out, FileTypeId target) {
+    for (int32_t k = 1; k <= design->partCount; ++k) {
+        char path[1024];
+        if (!SplitPartPath(out, k, path, sizeof path)) {
+            fprintf(stderr, "%s: the name of part %d is too long\n", out, int(k));
+            return 1;
+        }
+        Design* part = MakeDesignPart(design, k);
+        int32_t result = part != nullptr ? WriteDesign(part, path, nullptr, target, true) : ResultNoMemory;
+        FreeDesign(part);
+        if (result != ResultOk) {
+            fprintf(stderr, "%s: %s\n", path, OneLine(ResultMessage(result)).c_str());
+            return 1;
+        }
+        printf("%s: written as %s, part %d of %d\n", path, TypeName(target), int(k), int(design->partCount));
+    }
+    return 0;
+}
+
 int Convert(int argc, char** argv) {
-    bool fit = true;
-    if (argc == 3 && strcmp(argv[0], "--no-fit") == 0) {
-        fit = false;
-        argc--;
-        argv++;
+    bool fit = true, split = false;
+    for (; argc > 2 && strncmp(argv[0], "--", 2) == 0; argc--, argv++) {
+        if (strcmp(argv[0], "--no-fit") == 0)
+            fit = false;
+        else if (strcmp(argv[0], "--split") == 0)
+            split = true;
+        else
+            return 2;
     }
     if (argc != 2) return 2;
     const char* in = argv[0];
@@ -189,6 +227,17 @@ int Convert(int argc, char** argv) {
             return 1;
         }
     }
+    SplitCriteria criteria;
+    if (split && target != FileTypeNone && SplitCriteriaFor(target, &criteria)) {
+        file.design->splitCriteria = &criteria;
+        int32_t cut = SplitDesign(file.design);
+        if (cut == SplitTooManyParts || cut == SplitNoMemory) {
+            fprintf(stderr, "%s: %s; nothing written\n", in,
+                    cut == SplitTooManyParts ? "splitting would need more than 9 parts" : "no memory to split");
+            return 1;
+        }
+        if (cut == SplitDone) return WriteParts(file.design, out, target);
+    }
     result = WriteDesign(file.design, out, nullptr, target, true);
     if (result != ResultOk) {
         fprintf(stderr, "%s: %s\n", out, OneLine(ResultMessage(result)).c_str());
@@ -210,7 +259,7 @@ const struct {
 void Usage() {
     fprintf(stderr, "usage: wrencat info [--json] FILE...\n"
                     "       wrencat stitches FILE\n"
-                    "       wrencat convert [--no-fit] IN OUT\n");
+                    "       wrencat convert [--no-fit] [--split] IN OUT\n");
 }
 
 } // namespace

@@ -19,6 +19,15 @@
 #define IDD_GOTO_PAGE 235
 #define IDC_PAGE_NUMBER 1000
 
+// The "Split Criteria" dialog (catalog/tools/win32/split_criteria.rc) and its controls.
+#define IDD_SPLIT_CRITERIA 263
+#define IDC_SPLIT_COLOURS_ON 1301
+#define IDC_SPLIT_COLOUR_LIMIT 1302
+#define IDC_SPLIT_STITCHES_ON 1303
+#define IDC_SPLIT_STITCH_LIMIT 1304
+#define IDC_SPLIT_BACK_UP 1305
+#define IDC_SPLIT_DEFAULT 1306
+
 // Commands of the menu "MAINMENU" and the accelerators "FileAccel".
 #define CMD_ACTUAL_SIZE_PRINT 102
 #define CMD_TABLE_OF_CONTENTS 101

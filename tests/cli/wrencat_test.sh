@@ -73,5 +73,32 @@ unzip -l "$out/pack.zip" | grep -q ' knight/copy.bmc$' || { echo "no XXX picture
 "$wrencat" info "$out/pack.zip/knight/copy.xxx" | grep -q ': XXX, 9681 stitches, 8 colours' ||
     { echo "convert into a ZIP:"; "$wrencat" info "$out/pack.zip/knight/copy.xxx"; exit 1; }
 
+# --split. A design within the target's limits (PCS defaults: 14 colours, 14000 stitches) is
+# written whole under its plain name.
+bunny="$corpus/dst/myemb-big-bunny.dst"
+"$wrencat" convert --split "$bunny" "$out/whole.pcs" > /dev/null
+[ -e "$out/whole.pcs" ] && [ ! -e "$out/whole-a.pcs" ] || { echo "--split within the limits"; ls "$out"; exit 1; }
+size=$("$wrencat" info "$bunny" | sed 's/.*colours, //')
+# The criteria come from the settings file beside the program: a copy of wrencat with its own.
+mkdir "$out/bin"
+cp "$wrencat" "$out/bin/wrencat"
+printf '[Split Criteria]\r\nDST=0,1,2,0,0,1,1\r\n' > "$out/bin/Wren-Tools.ini"
+"$out/bin/wrencat" convert --split "$bunny" "$out/parts.dst" > /dev/null
+for part in a b c d; do
+    # Two colours a part (one in the last), each around the whole design's corners.
+    colours=2
+    [ "$part" = d ] && colours=1
+    "$wrencat" info "$out/parts-$part.dst" | grep -q ": DST, [0-9]* stitches, $colours colours, $size\$" ||
+        { echo "part $part:"; "$wrencat" info "$out/parts-$part.dst"; exit 1; }
+done
+[ ! -e "$out/parts.dst" ] && [ ! -e "$out/parts-e.dst" ] || { echo "--split wrote more than four parts"; ls "$out"; exit 1; }
+# More than nine parts are refused, and nothing is written.
+printf '[Split Criteria]\r\nDST=1,0,0,1,1000,0,0\r\n' > "$out/bin/Wren-Tools.ini"
+if "$out/bin/wrencat" convert --split "$bunny" "$out/many.dst" 2> "$out/many.txt"; then
+    echo "a split into more than nine parts must fail"; exit 1
+fi
+grep -q 'more than 9 parts' "$out/many.txt" || { echo "refusal:"; cat "$out/many.txt"; exit 1; }
+[ -z "$(ls "$out" | grep '^many.*\.dst$')" ] || { echo "a refused split wrote files"; ls "$out"; exit 1; }
+
 if "$wrencat" bogus 2>/dev/null; then echo "a bad command must fail"; exit 1; fi
 echo "wrencat: all checks passed"
