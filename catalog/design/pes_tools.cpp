@@ -13,6 +13,8 @@ namespace {
 const size_t HoopCodeByte = 12;
 
 enum NeededHoop : int32_t { SmallHoopCode = 0, LargeHoopCode = 1, NoHoop = 2 };
+// Hoop code of the 180 x 130 mm hoop: the catalog shows such card data turned by 90 degrees.
+const int32_t WideHoopCode = 180;
 
 // The hoops the fit test measures against, in PES canvas units. They are one unit larger each
 // way than the canvas hoops the writer centres designs in.
@@ -111,12 +113,39 @@ int32_t PatchHoopCode(const char* path, const PesFileBytes& file, int32_t code) 
 }
 
 // Reads a PES file through its card data when it has any, whatever the object-view switch says.
-Design* ReadCardData(const PesFileBytes& file, int32_t* result) {
+// Card data for the 180 x 130 mm hoop is read as stored, not turned as the catalog shows it.
+Design* ReadStoredCardData(const PesFileBytes& file, int32_t* result) {
+    uint8_t* bytes = static_cast<uint8_t*>(malloc(file.Size()));
+    if (bytes == nullptr) {
+        *result = ResultNoMemory;
+        return nullptr;
+    }
+    memcpy(bytes, file.Start(), file.Size());
+    if (file.Size() > HoopCodeByte && bytes[HoopCodeByte] == WideHoopCode) bytes[HoopCodeByte] = LargeHoopCode;
     bool objectView = forceObjectView;
     forceObjectView = false;
-    Design* design = ReadPesDesign(file.Start(), file.End(), nullptr, result);
+    Design* design = ReadPesDesign(bytes, bytes + file.Size(), nullptr, result);
     forceObjectView = objectView;
+    free(bytes);
     return design;
+}
+
+// Writes a design read from card data back to its file as PES, as WriteDesign would, but with
+// `hoopCode` in the header when it is the code of the 180 x 130 mm hoop: the card data is
+// stored the same way round as before, and is shown turned as before.
+int32_t WriteCardDesign(Design* design, const char* path, int32_t hoopCode) {
+    if (hoopCode != WideHoopCode) return WriteDesign(design, path, nullptr, FileTypePes, false);
+    char label[DesignNameSize];
+    CopyDesignName(label, PathFileName(path));
+    char* dot = strrchr(label, '.');
+    if (dot != nullptr) *dot = 0;
+    OutputBuffer out;
+    int32_t result = EncodeDesign(design, label, FileTypePes, nullptr, &out);
+    if (result != ResultOk) return result;
+    out.Seek(HoopCodeByte);
+    out.Put8(uint32_t(hoopCode));
+    if (out.Overflowed()) return ResultNoMemory;
+    return StoreOutputFile(path, out.Data(), out.Size());
 }
 
 } // namespace
@@ -175,15 +204,15 @@ int32_t ConvertPesToVersion1(const char* path) {
     PesFileBytes file(path);
     if (!file.Loaded()) return Version2To1NotRead;
     int32_t result;
-    OwnedDesign design(ReadCardData(file, &result));
+    OwnedDesign design(ReadStoredCardData(file, &result));
     if (design.Get() == nullptr) return Version2To1NotRead;
     if (design->pesVersion == 1) return Version2To1AlreadyVersion1;
     // A file with no stitches in its card data is read from its objects, which give no records:
     // written out it would be an empty design.
     if (design->records == nullptr || !HasStitches(design.Get())) return PesToolNoStitches;
     if (design->info.tooManyColours) return Version2To1TooManyColours;
-    return WriteDesign(design.Get(), path, nullptr, FileTypePes, false) == ResultOk ? Version2To1Converted
-                                                                                    : Version2To1NotWritten;
+    int32_t hoopCode = file.Size() > HoopCodeByte ? file.Start()[HoopCodeByte] : 0;
+    return WriteCardDesign(design.Get(), path, hoopCode) == ResultOk ? Version2To1Converted : Version2To1NotWritten;
 }
 
 int32_t RunPesTool(PesTool tool, const char* path, bool smallHoopOnly, PesToolCounts* counts) {

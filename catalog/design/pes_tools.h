@@ -61,10 +61,15 @@ struct PesToolCounts {
     int32_t count[PesToolResultRoom];
 };
 
-// The tools' workers. `smallHoopOnly` ("Deco Wizard Installed") lets Fit Hoop use only the
-// 100 x 100 mm hoop. A file is never written unless the result says it was.
+// The tools' workers. A file is never written unless the result says it was; a write replaces
+// the file only once the new one is complete.
+// Fit Hoop measures the design loaded from its stitch objects; `smallHoopOnly` ("Deco Wizard
+// Installed") leaves it only the 100 x 100 mm hoop.
 int32_t FitPesHoop(const char* path, bool smallHoopOnly);
+// Fix Card Data turns the object view off, as the catalog then shows the card data it wrote.
 int32_t FixPesCardData(const char* path);
+// Version 2 To Version 1 writes the card data's stitches as a version-1 file; card data for the
+// 180 x 130 mm hoop keeps its hoop code and the way round it is stored.
 int32_t ConvertPesToVersion1(const char* path);
 
 // The per-design step of the commands: PesToolNotPes for a file that is not PES, PesToolReadOnly

@@ -298,6 +298,11 @@ TEST(PesToolVersion2To1, RewritesEveryVersion2FileAsVersion1WithTheSameStitches)
             EXPECT_EQ(card->pesVersion, 1);
             EXPECT_EQ(NeedlePath(card), NeedlePath(before)) << what;
             EXPECT_EQ(ColoursOf(card), ColoursOf(before)) << what;
+            // A design for the 180 x 130 mm hoop stays in it, shown turned as before.
+            EXPECT_EQ(card->info.tooBig, before->info.tooBig) << what;
+            if (file[HoopCodeByte] == 180) {
+                EXPECT_EQ(Sides(card->hoop), Sides(before->hoop)) << what;
+            }
             FreeDesign(card);
             // Version 1 now: a second run counts it as such and leaves it.
             EXPECT_EQ(ConvertPesToVersion1(path.c_str()), Version2To1AlreadyVersion1) << what;
