@@ -98,7 +98,8 @@ int32_t WriteObjectDesign(Design* design, const char* path) {
 }
 
 bool LiesInside(const DesignRect& area, const DesignRect& hoop) {
-    return area.left >= hoop.left && area.top >= hoop.top && area.right <= hoop.right && area.bottom <= hoop.bottom;
+    return area.left >= hoop.left && area.top >= hoop.top && area.right <= hoop.right &&
+           area.bottom <= hoop.bottom;
 }
 
 // Writes the file again with its hoop byte set to `code`, every other byte as it was.
@@ -121,7 +122,8 @@ Design* ReadStoredCardData(const PesFileBytes& file, int32_t* result) {
         return nullptr;
     }
     memcpy(bytes, file.Start(), file.Size());
-    if (file.Size() > HoopCodeByte && bytes[HoopCodeByte] == WideHoopCode) bytes[HoopCodeByte] = LargeHoopCode;
+    if (file.Size() > HoopCodeByte && bytes[HoopCodeByte] == WideHoopCode)
+        bytes[HoopCodeByte] = LargeHoopCode;
     bool objectView = forceObjectView;
     forceObjectView = false;
     Design* design = ReadPesDesign(bytes, bytes + file.Size(), nullptr, result);
@@ -212,7 +214,8 @@ int32_t ConvertPesToVersion1(const char* path) {
     if (design->records == nullptr || !HasStitches(design.Get())) return PesToolNoStitches;
     if (design->info.tooManyColours) return Version2To1TooManyColours;
     int32_t hoopCode = file.Size() > HoopCodeByte ? file.Start()[HoopCodeByte] : 0;
-    return WriteCardDesign(design.Get(), path, hoopCode) == ResultOk ? Version2To1Converted : Version2To1NotWritten;
+    return WriteCardDesign(design.Get(), path, hoopCode) == ResultOk ? Version2To1Converted
+                                                                     : Version2To1NotWritten;
 }
 
 int32_t RunPesTool(PesTool tool, const char* path, bool smallHoopOnly, PesToolCounts* counts) {
@@ -253,7 +256,8 @@ const char NotFitLine[] = "\n\n%d files have designs that will not fit in a larg
 const char ColourBreaksLine[] = "\n\n%d files have designs with more than 63 color breaks.  You\n"
                                 "will have to edit these in order reduce the number of color breaks.";
 const char ReadOnlyLine[] = "\n\n%d files are read-only and were not processed";
-const char NoObjectStitchesLine[] = "\n\n%d files have no stitches in their stitch objects and were not processed";
+const char NoObjectStitchesLine[] =
+    "\n\n%d files have no stitches in their stitch objects and were not processed";
 const char NoCardStitchesLine[] = "\n\n%d files have no stitches in their card data and were not processed";
 
 // One line of a summary: its format and the result whose count it shows.
@@ -265,20 +269,20 @@ struct SummaryLine {
 // The lines of each tool, in order; the first is shown even for a count of 0.
 typedef SummaryLine SummaryLines[5];
 const SummaryLines FitHoopLines = {{"The hoops on %d files were adjusted.", FitHoopAdjusted},
-                                    {NotFitLine, FitHoopTooLarge},
-                                    {ColourBreaksLine, FitHoopTooManyColours},
-                                    {ReadOnlyLine, PesToolReadOnly},
-                                    {NoObjectStitchesLine, PesToolNoStitches}};
+                                   {NotFitLine, FitHoopTooLarge},
+                                   {ColourBreaksLine, FitHoopTooManyColours},
+                                   {ReadOnlyLine, PesToolReadOnly},
+                                   {NoObjectStitchesLine, PesToolNoStitches}};
 const SummaryLines FixCardDataLines = {{"%d files were fixed", FixCardDataFixed},
-                                        {NotFitLine, FixCardDataTooLarge},
-                                        {ColourBreaksLine, FixCardDataTooManyColours},
-                                        {ReadOnlyLine, PesToolReadOnly},
-                                        {NoObjectStitchesLine, PesToolNoStitches}};
+                                       {NotFitLine, FixCardDataTooLarge},
+                                       {ColourBreaksLine, FixCardDataTooManyColours},
+                                       {ReadOnlyLine, PesToolReadOnly},
+                                       {NoObjectStitchesLine, PesToolNoStitches}};
 const SummaryLines Version2To1Lines = {{"%d files were converted from PES2 to PES1.", Version2To1Converted},
-                                        {"\n\n%d files are already version 1.", Version2To1AlreadyVersion1},
-                                        {ColourBreaksLine, Version2To1TooManyColours},
-                                        {ReadOnlyLine, PesToolReadOnly},
-                                        {NoCardStitchesLine, PesToolNoStitches}};
+                                       {"\n\n%d files are already version 1.", Version2To1AlreadyVersion1},
+                                       {ColourBreaksLine, Version2To1TooManyColours},
+                                       {ReadOnlyLine, PesToolReadOnly},
+                                       {NoCardStitchesLine, PesToolNoStitches}};
 
 } // namespace
 

@@ -18,20 +18,20 @@ enum PesTool : int32_t {
 
 // Fit Hoop results.
 enum : int32_t {
-    FitHoopAlreadyFits = 1,     // the file claims the hoop its design needs and has card data
-    FitHoopTooLarge = 2,        // no hoop the design fits (with small-only: not the small one)
-    FitHoopAdjusted = 3,        // hoop byte patched, or the file written again
-    FitHoopNotRead = 5,         // not "#PES0001", an object other than stitch objects, or unreadable
-    FitHoopNotWritten = 6,      // the file could not be patched or written
-    FitHoopTooManyColours = 7,  // more colour blocks than a PES file holds
+    FitHoopAlreadyFits = 1,    // the file claims the hoop its design needs and has card data
+    FitHoopTooLarge = 2,       // no hoop the design fits (with small-only: not the small one)
+    FitHoopAdjusted = 3,       // hoop byte patched, or the file written again
+    FitHoopNotRead = 5,        // not "#PES0001", an object other than stitch objects, or unreadable
+    FitHoopNotWritten = 6,     // the file could not be patched or written
+    FitHoopTooManyColours = 7, // more colour blocks than a PES file holds
 };
 
 // Fix Card Data results.
 enum : int32_t {
-    FixCardDataSound = 0,          // the card data reads without fault: nothing done
-    FixCardDataFixed = 1,          // written again with card data made from the stitch objects
+    FixCardDataSound = 0, // the card data reads without fault: nothing done
+    FixCardDataFixed = 1, // written again with card data made from the stitch objects
     FixCardDataTooManyColours = 2,
-    FixCardDataTooLarge = 3,       // wider than 1300 or higher than 1800: no PES hoop holds it
+    FixCardDataTooLarge = 3, // wider than 1300 or higher than 1800: no PES hoop holds it
     FixCardDataNotRead = 4,
     FixCardDataNotWritten = 6,
 };

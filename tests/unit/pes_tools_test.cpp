@@ -2,6 +2,7 @@
 // writes, what it leaves alone, and the summaries made from its counts.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -33,11 +34,14 @@ uint32_t PecOffsetOf(const Bytes& file) {
 }
 
 void SetPecOffset(Bytes& file, uint32_t offset) {
-    for (size_t i = 0; i < 3; ++i) file.at(PecOffsetField + i) = uint8_t(offset >> (8 * i));
+    for (size_t i = 0; i < 3; ++i)
+        file.at(PecOffsetField + i) = uint8_t(offset >> (8 * i));
 }
 
 // Makes a file read as version 2 ("#PES0020").
-void MakeVersion2(Bytes& file) { memcpy(file.data() + 4, "0020", 4); }
+void MakeVersion2(Bytes& file) {
+    memcpy(file.data() + 4, "0020", 4);
+}
 
 // The card data of a PES file as the catalog shows it (the object view off).
 Design* CardDesign(const Bytes& file) {
@@ -67,8 +71,10 @@ std::vector<Point> NeedlePath(const Design* design) {
         if (path.empty() || path.back() != p) path.push_back(p);
     }
     Point corner = path.empty() ? Point{0, 0} : path[0];
-    for (const Point& p : path) corner = {std::min(corner.first, p.first), std::min(corner.second, p.second)};
-    for (Point& p : path) p = {p.first - corner.first, p.second - corner.second};
+    for (const Point& p : path)
+        corner = {std::min(corner.first, p.first), std::min(corner.second, p.second)};
+    for (Point& p : path)
+        p = {p.first - corner.first, p.second - corner.second};
     return path;
 }
 
@@ -125,8 +131,8 @@ TEST(PesToolFitHoop, PatchesTheHoopByteOrWritesTheFileAgainAsTheDesignNeeds) {
         int32_t hoopCode; // byte 12 afterwards
         bool patched;     // only byte 12 may differ from before; otherwise a new file (or none)
     } cases[] = {
-        {"80 x 80 mm inside the small hoop, claiming the large one", OutlinePes(800, 800, 1), false, FitHoopAdjusted,
-         0, true},
+        {"80 x 80 mm inside the small hoop, claiming the large one", OutlinePes(800, 800, 1), false,
+         FitHoopAdjusted, 0, true},
         {"110 x 50 mm claiming the small hoop", OutlinePes(1100, 500, 0), false, FitHoopAdjusted, 1, true},
         {"110 x 50 mm with only the small hoop", OutlinePes(1100, 500, 0), true, FitHoopTooLarge, 0, true},
         {"80 x 80 mm already in the small hoop", OutlinePes(800, 800, 0), false, FitHoopAlreadyFits, 0, true},
@@ -137,8 +143,8 @@ TEST(PesToolFitHoop, PatchesTheHoopByteOrWritesTheFileAgainAsTheDesignNeeds) {
         {"a small design drawn from real card data", ReadBytes(CorpusPath("pes/pemb-pes1fix.pes")), false,
          FitHoopAdjusted, 0, true},
         // Its stitch object's bounds are left empty: its stitches, 169 x 111 mm, decide.
-        {"a design too large for any hoop", ReadBytes(CorpusPath("pes/woven-full_year_visualization.pes")), false,
-         FitHoopTooLarge, 1, true},
+        {"a design too large for any hoop", ReadBytes(CorpusPath("pes/woven-full_year_visualization.pes")),
+         false, FitHoopTooLarge, 1, true},
     };
     for (const Case& c : cases) {
         std::string path = Written("fit.pes", c.file);
@@ -407,7 +413,8 @@ TEST(PesTools, ReadOnlyAndOtherFilesAreNeverWritten) {
         std::string pec = Copy("pec/emm-shamrockin.pec", "other.pec");
         PesToolCounts none = {};
         EXPECT_EQ(RunPesTool(c.tool, pec.c_str(), false, &none), PesToolNotPes) << what;
-        for (int32_t n : none.count) EXPECT_EQ(n, 0) << what;
+        for (int32_t n : none.count)
+            EXPECT_EQ(n, 0) << what;
         EXPECT_EQ(ReadBytes(pec), ReadBytes(CorpusPath("pec/emm-shamrockin.pec"))) << what;
     }
 }
@@ -415,13 +422,16 @@ TEST(PesTools, ReadOnlyAndOtherFilesAreNeverWritten) {
 TEST(PesTools, SummariesShowTheCountsInTheirOrder) {
     auto counts = [](std::vector<std::pair<int32_t, int32_t>> results) {
         PesToolCounts c = {};
-        for (auto r : results) c.count[r.first] = r.second;
+        for (auto r : results)
+            c.count[r.first] = r.second;
         return c;
     };
-    const std::string notFit = "will not fit in a large hoop.  You\nwill have to edit these in order to center or "
-                               "shrink the design.";
-    const std::string colours = "with more than 63 color breaks.  You\nwill have to edit these in order reduce the "
-                                "number of color breaks.";
+    const std::string notFit =
+        "will not fit in a large hoop.  You\nwill have to edit these in order to center or "
+        "shrink the design.";
+    const std::string colours =
+        "with more than 63 color breaks.  You\nwill have to edit these in order reduce the "
+        "number of color breaks.";
     struct Case {
         PesTool tool;
         PesToolCounts counts;
@@ -429,23 +439,36 @@ TEST(PesTools, SummariesShowTheCountsInTheirOrder) {
     } cases[] = {
         {PesToolFitHoop, counts({}), "The hoops on 0 files were adjusted."},
         {PesToolFitHoop,
-         counts({{FitHoopAdjusted, 4}, {FitHoopTooLarge, 2}, {FitHoopTooManyColours, 1}, {PesToolReadOnly, 3},
-                 {FitHoopAlreadyFits, 9}, {FitHoopNotRead, 5}}),
+         counts({{FitHoopAdjusted, 4},
+                 {FitHoopTooLarge, 2},
+                 {FitHoopTooManyColours, 1},
+                 {PesToolReadOnly, 3},
+                 {FitHoopAlreadyFits, 9},
+                 {FitHoopNotRead, 5}}),
          "The hoops on 4 files were adjusted.\n\n2 files have designs that " + notFit +
              "\n\n1 files have designs " + colours + "\n\n3 files are read-only and were not processed"},
         {PesToolFixCardData, counts({{FixCardDataSound, 7}}), "0 files were fixed"},
         {PesToolFixCardData,
-         counts({{FixCardDataFixed, 2}, {FixCardDataTooLarge, 1}, {FixCardDataTooManyColours, 5}, {PesToolNoStitches, 1}}),
+         counts({{FixCardDataFixed, 2},
+                 {FixCardDataTooLarge, 1},
+                 {FixCardDataTooManyColours, 5},
+                 {PesToolNoStitches, 1}}),
          "2 files were fixed\n\n1 files have designs that " + notFit + "\n\n5 files have designs " + colours +
              "\n\n1 files have no stitches in their stitch objects and were not processed"},
         {PesToolVersion2To1,
-         counts({{Version2To1Converted, 1}, {Version2To1AlreadyVersion1, 6}, {Version2To1TooManyColours, 2},
-                 {PesToolReadOnly, 1}, {PesToolNoStitches, 2}}),
-         "1 files were converted from PES2 to PES1.\n\n6 files are already version 1.\n\n2 files have designs " +
+         counts({{Version2To1Converted, 1},
+                 {Version2To1AlreadyVersion1, 6},
+                 {Version2To1TooManyColours, 2},
+                 {PesToolReadOnly, 1},
+                 {PesToolNoStitches, 2}}),
+         "1 files were converted from PES2 to PES1.\n\n6 files are already version 1.\n\n2 files have "
+         "designs " +
              colours +
-             "\n\n1 files are read-only and were not processed\n\n2 files have no stitches in their card data and "
+             "\n\n1 files are read-only and were not processed\n\n2 files have no stitches in their card "
+             "data and "
              "were not processed"},
-        {PesToolVersion2To1, counts({{Version2To1NotWritten, 3}}), "0 files were converted from PES2 to PES1."},
+        {PesToolVersion2To1, counts({{Version2To1NotWritten, 3}}),
+         "0 files were converted from PES2 to PES1."},
     };
     for (const Case& c : cases) {
         char text[PesToolSummarySize];
