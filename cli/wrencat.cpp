@@ -8,19 +8,27 @@
 //                                   that format's hoops as the convert wizard would; --split cuts
 //                                   a design beyond the format's split criteria into parts written
 //                                   as OUT with "-a", "-b", ... before the extension
+//   wrencat pes-tool fit-hoop [--small-hoop-only] FILE...
+//   wrencat pes-tool fix-card-data FILE...
+//   wrencat pes-tool v2-to-v1 FILE...
+//                                   repairs PES files in place as the Tools menu's PES commands do:
+//                                   one line per file (its result), then the command's summary
 //
 // A FILE, IN or OUT may name an entry inside a ZIP file: the ZIP file's path, a slash or a
 // backslash, and the entry's name (which may hold folders), as in designs.zip/roses/rose.pes.
 //
-// Exit status: 0 when every file loaded, 1 when one did not, 2 for a wrong command line.
+// Exit status: 0 when every file loaded (pes-tool: was read and, where needed, written), 1 when
+// one did not, 2 for a wrong command line.
 
 #include <stdio.h>
 #include <string.h>
 
+#include <iterator>
 #include <string>
 
 #include "app/zip_folders.h"
 #include "design/design.h"
+#include "design/pes_tools.h"
 #include "design/type_handlers.h"
 #include "services/settings_store.h"
 #include "tools/hoops.h"
@@ -247,6 +255,80 @@ int Convert(int argc, char** argv) {
     return 0;
 }
 
+// What each result of a PES tool means for one file.
+struct PesToolOutcome {
+    int32_t result;
+    const char* text;
+    bool failed; // the file could not be read or written
+};
+
+const struct {
+    const char* name;
+    PesTool tool;
+    PesToolOutcome outcomes[9];
+} PesTools[] = {
+    {"fit-hoop",
+     PesToolFitHoop,
+     {{FitHoopAlreadyFits, "the hoop already fits", false},
+      {FitHoopTooLarge, "will not fit the hoop", false},
+      {FitHoopAdjusted, "hoop adjusted", false},
+      {FitHoopNotRead, "not read", true},
+      {FitHoopNotWritten, "not written", true},
+      {FitHoopTooManyColours, "more than 63 color breaks", false}}},
+    {"fix-card-data",
+     PesToolFixCardData,
+     {{FixCardDataSound, "the card data is sound", false},
+      {FixCardDataFixed, "fixed", false},
+      {FixCardDataTooManyColours, "more than 63 color breaks", false},
+      {FixCardDataTooLarge, "will not fit in a large hoop", false},
+      {FixCardDataNotRead, "not read", true},
+      {FixCardDataNotWritten, "not written", true}}},
+    {"v2-to-v1",
+     PesToolVersion2To1,
+     {{Version2To1Converted, "converted to version 1", false},
+      {Version2To1NotRead, "not read", true},
+      {Version2To1NotWritten, "not written", true},
+      {Version2To1TooManyColours, "more than 63 color breaks", false},
+      {Version2To1AlreadyVersion1, "already version 1", false}}},
+};
+
+// The outcomes every tool shares.
+const PesToolOutcome CommonOutcomes[] = {
+    {PesToolNoStitches, "no stitches to write it from: left as it is", false},
+    {PesToolReadOnly, "read-only: not processed", false},
+    {PesToolNotPes, "not a PES file: passed over", false},
+};
+
+int PesToolCommand(int argc, char** argv) {
+    if (argc < 2) return 2;
+    const auto* tool = &PesTools[0];
+    while (tool != std::end(PesTools) && strcmp(argv[0], tool->name) != 0) ++tool;
+    if (tool == std::end(PesTools)) return 2;
+    int first = 1;
+    bool smallHoopOnly = false;
+    if (tool->tool == PesToolFitHoop && strcmp(argv[first], "--small-hoop-only") == 0) {
+        smallHoopOnly = true;
+        first++;
+    }
+    if (first >= argc) return 2;
+    PesToolCounts counts = {};
+    int status = 0;
+    for (int i = first; i < argc; ++i) {
+        int32_t result = RunPesTool(tool->tool, argv[i], smallHoopOnly, &counts);
+        PesToolOutcome outcome = {result, "", true};
+        for (const PesToolOutcome& known : tool->outcomes)
+            if (known.text != nullptr && known.result == result) outcome = known;
+        for (const PesToolOutcome& known : CommonOutcomes)
+            if (known.result == result) outcome = known;
+        if (outcome.failed) status = 1;
+        printf("%s: %d %s\n", argv[i], int(result), outcome.text);
+    }
+    char summary[PesToolSummarySize];
+    PesToolSummary(tool->tool, counts, summary, sizeof summary);
+    printf("\n%s\n", summary);
+    return status;
+}
+
 const struct {
     const char* name;
     int (*run)(int argc, char** argv);
@@ -254,12 +336,15 @@ const struct {
     {"info", Info},
     {"stitches", Stitches},
     {"convert", Convert},
+    {"pes-tool", PesToolCommand},
 };
 
 void Usage() {
     fprintf(stderr, "usage: wrencat info [--json] FILE...\n"
                     "       wrencat stitches FILE\n"
-                    "       wrencat convert [--no-fit] [--split] IN OUT\n");
+                    "       wrencat convert [--no-fit] [--split] IN OUT\n"
+                    "       wrencat pes-tool fit-hoop [--small-hoop-only] FILE...\n"
+                    "       wrencat pes-tool fix-card-data|v2-to-v1 FILE...\n");
 }
 
 } // namespace

@@ -100,5 +100,73 @@ fi
 grep -q 'more than 9 parts' "$out/many.txt" || { echo "refusal:"; cat "$out/many.txt"; exit 1; }
 [ -z "$(ls "$out" | grep '^many.*\.dst$')" ] || { echo "a refused split wrote files"; ls "$out"; exit 1; }
 
+# The PES tools, on copies: one line per file with its result, then the command's summary.
+tools="$out/tools"
+mkdir "$tools"
+cp "$corpus/pes/pemb-pes1fix.pes" "$tools/small.pes"
+cp "$corpus/pes/pemb-pes1fix.pes" "$tools/locked.pes"
+cp "$corpus/pes/woven-full_year_visualization.pes" "$tools/large.pes"
+chmod u+w "$tools"/*.pes
+chmod a-w "$tools/locked.pes"
+"$wrencat" pes-tool fit-hoop "$tools/small.pes" "$tools/large.pes" "$tools/locked.pes" \
+    "$corpus/pec/emm-shamrockin.pec" > "$tools/fit.txt"
+printf '%s\n' "$tools/small.pes: 3 hoop adjusted" "$tools/large.pes: 2 will not fit the hoop" \
+    "$tools/locked.pes: 10 read-only: not processed" \
+    "$corpus/pec/emm-shamrockin.pec: -1 not a PES file: passed over" "" \
+    "The hoops on 1 files were adjusted." "" \
+    "1 files have designs that will not fit in a large hoop.  You" \
+    "will have to edit these in order to center or shrink the design." "" \
+    "1 files are read-only and were not processed" |
+    cmp -s - "$tools/fit.txt" || { echo "pes-tool fit-hoop:"; cat "$tools/fit.txt"; exit 1; }
+# Only the hoop byte (offset 12, from 1 to 0) changed.
+[ "$(cmp -l "$corpus/pes/pemb-pes1fix.pes" "$tools/small.pes" | tr -s ' ' | sed 's/^ //')" = "13 1 0" ] ||
+    { echo "fit-hoop changed more than the hoop byte"; exit 1; }
+cmp -s "$corpus/pes/woven-full_year_visualization.pes" "$tools/large.pes" || { echo "fit-hoop wrote a design too large"; exit 1; }
+cmp -s "$corpus/pes/pemb-pes1fix.pes" "$tools/locked.pes" || { echo "fit-hoop wrote a read-only file"; exit 1; }
+
+# Card data lost (its offset points past the end) is rebuilt; sound card data is left alone.
+python3 - "$corpus/pes/pemb-pes1fix.pes" "$tools/lost.pes" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[8:11] = (len(data) + 100).to_bytes(3, "little")
+open(sys.argv[2], "wb").write(data)
+PY
+cp "$corpus/pes/emm-shamrockin.pes" "$tools/sound.pes"
+chmod u+w "$tools/sound.pes"
+"$wrencat" info "$tools/lost.pes" | grep -q 'noCardData$' || { echo "the damaged copy should have no card data"; exit 1; }
+"$wrencat" pes-tool fix-card-data "$tools/lost.pes" "$tools/sound.pes" > "$tools/fix.txt"
+printf '%s\n' "$tools/lost.pes: 1 fixed" "$tools/sound.pes: 0 the card data is sound" "" "1 files were fixed" |
+    cmp -s - "$tools/fix.txt" || { echo "pes-tool fix-card-data:"; cat "$tools/fix.txt"; exit 1; }
+"$wrencat" info "$tools/lost.pes" | grep -q ': PES, [0-9]* stitches, [0-9]* colours, [0-9.]* x [0-9.]* mm$' ||
+    { echo "fixed card data:"; "$wrencat" info "$tools/lost.pes"; exit 1; }
+cmp -s "$corpus/pes/emm-shamrockin.pes" "$tools/sound.pes" || { echo "fix-card-data wrote a sound file"; exit 1; }
+
+# Version 2 to 1 keeps the stitches; a version-1 file and a version-2 file without card stitches
+# are left as they are.
+cp "$corpus/pes/convkit-lobster.pes" "$tools/lobster.pes"
+cp "$corpus/pes/libpes-frno7-blank-v2.pes" "$tools/blank.pes"
+chmod u+w "$tools"/*.pes
+"$wrencat" info "$tools/lobster.pes" | sed 's/^[^:]*://' > "$tools/lobster.before"
+"$wrencat" pes-tool v2-to-v1 "$tools/lobster.pes" "$tools/sound.pes" "$tools/blank.pes" > "$tools/v2.txt"
+printf '%s\n' "$tools/lobster.pes: 3 converted to version 1" "$tools/sound.pes: 8 already version 1" \
+    "$tools/blank.pes: 9 no stitches to write it from: left as it is" "" \
+    "1 files were converted from PES2 to PES1." "" "1 files are already version 1." "" \
+    "1 files have no stitches in their card data and were not processed" |
+    cmp -s - "$tools/v2.txt" || { echo "pes-tool v2-to-v1:"; cat "$tools/v2.txt"; exit 1; }
+[ "$(head -c 8 "$tools/lobster.pes")" = "#PES0001" ] || { echo "v2-to-v1 did not write version 1"; exit 1; }
+"$wrencat" info "$tools/lobster.pes" | sed 's/^[^:]*://' | cmp -s - "$tools/lobster.before" ||
+    { echo "v2-to-v1 changed the design:"; cat "$tools/lobster.before"; "$wrencat" info "$tools/lobster.pes"; exit 1; }
+cmp -s "$corpus/pes/libpes-frno7-blank-v2.pes" "$tools/blank.pes" || { echo "v2-to-v1 emptied a file"; exit 1; }
+
+# A file that cannot be read fails the command; an unknown tool is a wrong command line.
+printf '#PES0001' > "$tools/short.pes"
+status=0
+"$wrencat" pes-tool fix-card-data "$tools/short.pes" > /dev/null || status=$?
+[ "$status" -eq 1 ] || { echo "an unreadable file must give exit 1, got $status"; exit 1; }
+status=0
+"$wrencat" pes-tool fit "$tools/small.pes" 2> /dev/null || status=$?
+[ "$status" -eq 2 ] || { echo "an unknown tool must give exit 2, got $status"; exit 1; }
+chmod u+w "$tools/locked.pes"
+
 if "$wrencat" bogus 2>/dev/null; then echo "a bad command must fail"; exit 1; fi
 echo "wrencat: all checks passed"
