@@ -3,6 +3,8 @@
 #pragma once
 
 #define IDI_WREN 107            // application icon
+#define IDI_BATCH_FRAME1 109    // the batch status dialog's animation: needle up
+#define IDI_BATCH_FRAME2 110    // and needle down, the icon the dialog opens with
 #define IDR_SAMPLE_DESIGN 107   // built-in sample design (type "RT_RCDATA"); BuiltInDesignResource
 #define IDR_LIBRARY_VERSION 117 // lowest services library version (type "BVERSION")
 
@@ -27,6 +29,19 @@
 #define IDC_SPLIT_STITCH_LIMIT 1304
 #define IDC_SPLIT_BACK_UP 1305
 #define IDC_SPLIT_DEFAULT 1306
+
+// The "Batch Status" dialog: progress of a running batch, polled for Cancel (IDCANCEL).
+#define IDD_BATCH_STATUS 105
+#define IDC_BATCH_STATUS_LINE 1004
+#define IDC_BATCH_PROGRESS 1007
+#define IDC_BATCH_ICON 1017
+
+// The "Batch Process" dialog: the range of designs a batch works on.
+#define IDD_BATCH_PROCESS 2030
+#define IDC_BATCH_ALL 1020
+#define IDC_BATCH_FILES 1021
+#define IDC_BATCH_FROM 1022
+#define IDC_BATCH_TO 1023
 
 // Commands of the menu "MAINMENU" and the accelerators "FileAccel".
 #define CMD_ACTUAL_SIZE_PRINT 102
