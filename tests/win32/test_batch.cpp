@@ -439,22 +439,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot copy the test into %s\n", scratch.c_str());
         return 2;
     }
-    std::string command = "\"" + scratch + "\\test_batch.exe\" --child";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back(0);
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, scratch.c_str(), &startup,
-                        &process)) {
-        fprintf(stderr, "cannot start %s\n", command.c_str());
-        return 2;
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    int exitCode = RunChildCopy(scratch, "test_batch.exe");
     int parent = Finish();
     return exitCode == 0 && parent == 0 ? 0 : 1;
 }

@@ -87,6 +87,26 @@ inline bool CopyInto(const std::string& source, const std::string& folder, const
 // A left click at `point` of the window's client area, as the mouse gives it: the cursor moves
 // there, then the button's down and up messages are posted (a control that asks where the mouse
 // is finds it at the point).
+// Runs the copy `name` of a test program in `folder` with the argument "--child", there as its
+// working folder, and waits for it: its exit code, or 2 when it could not be started.
+inline int RunChildCopy(const std::string& folder, const char* name) {
+    std::string command = "\"" + folder + "\\" + name + "\" --child";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::string line = command;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup, &process)) {
+        fprintf(stderr, "cannot start %s\n", command.c_str());
+        return 2;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return int(exitCode);
+}
+
 inline void ClickAt(HWND window, POINT point) {
     POINT screen = point;
     ClientToScreen(window, &screen);
