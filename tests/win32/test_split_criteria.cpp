@@ -179,17 +179,5 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: test_split_criteria SCRATCH-FOLDER\n");
         return 2;
     }
-    std::string scratch = argv[1];
-    CreateDirectoryA(scratch.c_str(), nullptr);
-    char self[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return 2;
-    std::string libraryPath = std::string(self, strrchr(self, '\\') + 1) + "catsvc.dll";
-    DeleteFileA((scratch + "\\Wren-Tools.ini").c_str());
-    if (!CopyInto(self, scratch, "test_split_criteria.exe") ||
-        !CopyInto(libraryPath, scratch, "catsvc.dll")) {
-        fprintf(stderr, "cannot copy the test into %s\n", scratch.c_str());
-        return 2;
-    }
-    return RunChildCopy(scratch, "test_split_criteria.exe");
+    return RunCopyInFolder(argv[1], "test_split_criteria.exe");
 }

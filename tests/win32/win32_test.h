@@ -107,6 +107,22 @@ inline int RunChildCopy(const std::string& folder, const char* name) {
     return int(exitCode);
 }
 
+// Copies the running test program (as `name`) and the catsvc.dll beside it into `folder`, with no
+// settings file there, and runs the copy as above: its exit code, or 2.
+inline int RunCopyInFolder(const std::string& folder, const char* name) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    char self[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return 2;
+    std::string library = std::string(self, strrchr(self, '\\') + 1) + "catsvc.dll";
+    DeleteFileA((folder + "\\Wren-Tools.ini").c_str());
+    if (!CopyInto(self, folder, name) || !CopyInto(library, folder, "catsvc.dll")) {
+        fprintf(stderr, "cannot copy the test into %s\n", folder.c_str());
+        return 2;
+    }
+    return RunChildCopy(folder, name);
+}
+
 inline void ClickAt(HWND window, POINT point) {
     POINT screen = point;
     ClientToScreen(window, &screen);
