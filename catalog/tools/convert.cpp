@@ -9,6 +9,7 @@
 
 #include "app/zip_folders.h"
 #include "design/frame.h"
+#include "design/type_handlers.h"
 #include "services/file_types.h"
 #include "services/settings.h"
 #include "services/text_case.h"
@@ -89,6 +90,70 @@ bool ReadAnyFile(const char* path, std::vector<uint8_t>* bytes) {
     return read;
 }
 
+// Writes one design, asking again while the write fails for want of room and the user retries.
+// Answers the write's result, or -1 when the user ended the batch.
+int32_t WriteAsking(Design* design, const char* path, const char* label, const ConversionJob& job, bool passPath) {
+    for (;;) {
+        int32_t result = WriteDesign(design, path, label, job.target, passPath);
+        if (result != ResultWriteFailed || job.retryWrite == nullptr) return result;
+        if (!job.retryWrite(job.data)) return -1;
+    }
+}
+
+// Deletes an output file of this run, with the picture file an XXX part is written with.
+void DeleteOutput(const char* path, FileTypeId target) {
+    DeleteDesignFile(path, false);
+    char picture[ZipPathSize];
+    if (target == FileTypeXxx && !IsZipEntryPath(path) && ChangePathExtension(path, "bmc", picture))
+        DeleteDesignFile(picture, false);
+}
+
+void DeleteOutputs(const ConvertedDesign& design, int32_t count, FileTypeId target) {
+    char path[ZipPathSize];
+    if (design.partCount == 0) {
+        DeleteOutput(design.output, target);
+        return;
+    }
+    for (int32_t k = 1; k <= count; ++k)
+        if (MakePartName(design.output, k, path)) DeleteOutput(path, target);
+}
+
+// True when every output loads as a design with stitches.
+bool OutputsLoad(const ConvertedDesign& design, FileTypeId target) {
+    char path[ZipPathSize];
+    for (int32_t k = 1; ConvertedFilePath(design, k, path); ++k) {
+        int32_t result = ResultOk;
+        void* loaded = LoadDesign(target, path, nullptr, &result, 0);
+        bool sound = loaded != nullptr && result == ResultOk && static_cast<Design*>(loaded)->records != nullptr;
+        FreeDesignObject(target, loaded);
+        if (!sound) return false;
+    }
+    return true;
+}
+
+// Writes the design whole, or its parts; answers a ConvertOutcome (ConvertDone when all written).
+int32_t WriteOutputs(Design* loaded, const OutputName& name, const ConversionJob& job, ConvertedDesign* design) {
+    if (design->partCount == 0) {
+        int32_t result = WriteAsking(loaded, name.path, name.baseName, job, false);
+        return result == ResultOk ? ConvertDone : result < 0 ? ConvertStopped : ConvertNotSaved;
+    }
+    for (int32_t k = 1; k <= design->partCount; ++k) {
+        char path[ZipPathSize];
+        // Each part is labelled from the base name without any "-2", so that a repeated
+        // conversion writes the same bytes and is found to be a duplicate.
+        std::string label = std::string(name.baseName) + "-" + char('a' + k - 1);
+        Design* part = MakePartName(name.path, k, path) ? MakeDesignPart(loaded, k) : nullptr;
+        int32_t result = part != nullptr ? WriteAsking(part, path, label.c_str(), job, true) : ResultNoMemory;
+        FreeDesign(part);
+        if (result != ResultOk) {
+            // No design is left half-split on disk.
+            DeleteOutputs(*design, k - 1, job.target);
+            return result < 0 ? ConvertStopped : ConvertNotSaved;
+        }
+    }
+    return ConvertDone;
+}
+
 } // namespace
 
 ConversionChoices LoadConversionChoices(SettingTextRead read) {
@@ -149,8 +214,11 @@ bool MakeOutputName(const char* source, FileTypeId target, bool intoZip, bool sp
         parts.zip[0] = 0;
     }
     std::string base = parts.base + (resized ? "#" : "");
-    std::string extension = FileTypeExtension(target);
-    for (char& c : extension) c = char(LowerCase1252((unsigned char)c));
+    std::string extension = parts.extension;
+    if (target != FileTypeNone) {
+        extension = FileTypeExtension(target);
+        for (char& c : extension) c = char(LowerCase1252((unsigned char)c));
+    }
     if (extension.empty() || base.size() >= ZipNameSize) return false;
     memcpy(out->baseName, base.c_str(), base.size() + 1);
     out->lastExisting[0] = 0;
@@ -208,4 +276,131 @@ void ConversionSummary(const ConversionCounts& counts, bool convertIfOversized, 
         if (line.count == 0 || at >= size) continue;
         at += size_t(snprintf(text + at, size - at, line.line, int(line.count)));
     }
+}
+
+int32_t ConvertDesignFile(const char* source, const ConversionJob& job, ConvertedDesign* design) {
+    *design = ConvertedDesign{};
+    FileTypeId type = FileTypeOfPath(source);
+    if (type < 1 || !IsStitchFileType(type) || type == job.target) return design->outcome = ConvertPassedOver;
+    int32_t result = ResultOk;
+    Design* loaded = static_cast<Design*>(LoadDesign(type, source, nullptr, &result, 0));
+    if (result == ResultObjectBased || (loaded != nullptr && result == ResultOk && loaded->records == nullptr)) {
+        FreeDesignObject(type, loaded);
+        return design->outcome = ConvertObjectBased;
+    }
+    if (loaded == nullptr || result != ResultOk) {
+        FreeDesignObject(type, loaded);
+        return design->outcome = ConvertNotRead;
+    }
+    FitSettings fit = job.fit;
+    loaded->fitSettings = &fit;
+    SplitCriteria criteria = job.split != nullptr ? *job.split : SplitCriteria{};
+    loaded->splitCriteria = job.split != nullptr ? &criteria : nullptr;
+    design->fit = FitDesignToHoop(loaded, job.target);
+    int32_t outcome = ConvertDone;
+    if (design->fit == FitNone && !fit.convertIfOversized) {
+        outcome = ConvertTooBig;
+    } else if (job.split != nullptr) {
+        int32_t cut = SplitDesign(loaded);
+        if (cut == SplitDone) design->partCount = loaded->partCount;
+        if (cut == SplitTooManyParts || cut == SplitNoMemory) outcome = ConvertNotSaved;
+    }
+    OutputName name;
+    if (outcome == ConvertDone &&
+        !MakeOutputName(source, job.target, job.intoZip, design->partCount > 0, design->fit == FitScaled, &name))
+        outcome = ConvertNotSaved;
+    if (outcome == ConvertDone) {
+        memcpy(design->output, name.path, sizeof name.path);
+        outcome = WriteOutputs(loaded, name, job, design);
+    }
+    loaded->fitSettings = nullptr;
+    loaded->splitCriteria = nullptr;
+    FreeDesignObject(type, loaded);
+    if (outcome == ConvertDone && name.lastExisting[0] != 0 &&
+        (design->partCount == 0 ? FilesIdentical(name.path, name.lastExisting)
+                                : PartsIdentical(name.path, name.lastExisting))) {
+        DeleteOutputs(*design, design->partCount, job.target);
+        outcome = ConvertDuplicate;
+    }
+    if (outcome == ConvertDone && job.verify) {
+        design->verified = OutputsLoad(*design, job.target);
+        if (!design->verified) {
+            DeleteOutputs(*design, design->partCount, job.target);
+            outcome = ConvertNotSaved;
+        }
+    }
+    if (outcome != ConvertDone && outcome != ConvertDuplicate) design->output[0] = 0;
+    return design->outcome = outcome;
+}
+
+void CountConversion(const ConvertedDesign& design, ConversionCounts* counts) {
+    switch (design.outcome) {
+    case ConvertNotRead: counts->notRead++; break;
+    case ConvertObjectBased: counts->objectBased++; break;
+    case ConvertTooBig: counts->notFitting++; break;
+    case ConvertNotSaved: counts->notSaved++; break;
+    case ConvertDuplicate: counts->duplicates++; break;
+    case ConvertDone:
+        counts->converted++;
+        if (design.fit == FitNone) counts->notFitting++;
+        if (design.fit == FitTurned) counts->rotated++;
+        if (design.fit == FitScaled) counts->scaled++;
+        break;
+    }
+}
+
+bool ConvertedFilePath(const ConvertedDesign& design, int32_t k, char* path) {
+    if (design.outcome != ConvertDone || design.output[0] == 0) return false;
+    if (design.partCount == 0) {
+        if (k != 1) return false;
+        memcpy(path, design.output, sizeof design.output);
+        return true;
+    }
+    return k >= 1 && k <= design.partCount && MakePartName(design.output, k, path);
+}
+
+bool DeleteConvertedSource(const char* source, const ConvertedDesign& design) {
+    if (design.outcome != ConvertDone || !design.verified) return false;
+    char path[ZipPathSize];
+    for (int32_t k = 1; ConvertedFilePath(design, k, path); ++k)
+        if (SameTextIgnoringCase(path, source)) return false;
+    return DeleteDesignFile(source, false);
+}
+
+int32_t ExtractDesignFile(const char* entry, bool verify, ExtractRetry retry, void* data, ExtractedFile* file) {
+    *file = ExtractedFile{};
+    if (!IsZipEntryPath(entry)) return file->outcome = ExtractPassedOver;
+    OutputName name;
+    if (!MakeOutputName(entry, FileTypeNone, false, false, false, &name)) return file->outcome = ExtractNotSaved;
+    while (!ExtractZipEntry(entry, name.path))
+        if (retry == nullptr || !retry(entry, data)) return file->outcome = ExtractStopped;
+    if (name.lastExisting[0] != 0 && FilesIdentical(name.path, name.lastExisting)) {
+        DeleteDesignFile(name.path, false);
+        return file->outcome = ExtractDuplicate;
+    }
+    memcpy(file->output, name.path, sizeof name.path);
+    if (verify) file->verified = FilesIdentical(entry, name.path);
+    return file->outcome = ExtractDone;
+}
+
+bool DeleteExtractedSource(const char* entry, const ExtractedFile& file) {
+    if (file.outcome != ExtractDone || !file.verified || !IsZipEntryPath(entry)) return false;
+    return DeleteDesignFile(entry, false);
+}
+
+void CountExtraction(const ExtractedFile& file, ExtractionCounts* counts) {
+    if (file.outcome == ExtractDone) counts->extracted++;
+    if (file.outcome == ExtractNotSaved) counts->notSaved++;
+    if (file.outcome == ExtractDuplicate) counts->duplicates++;
+}
+
+void ExtractionSummary(const ExtractionCounts& counts, char* text, size_t size) {
+    if (size == 0) return;
+    size_t at = size_t(snprintf(text, size, "%d files were Extracted.", int(counts.extracted)));
+    if (counts.notSaved != 0 && at < size)
+        at += size_t(snprintf(text + at, size - at, "\n\n%d files could not be successfully saved.", int(counts.notSaved)));
+    if (counts.duplicates != 0 && at < size)
+        snprintf(text + at, size - at,
+                 "\n\n%d files were extracted but exactly matched a previously extracted file, and so were deleted.",
+                 int(counts.duplicates));
 }

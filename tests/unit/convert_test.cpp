@@ -8,6 +8,7 @@
 
 #include "app/zip_folders.h"
 #include "design/frame.h"
+#include "design/type_handlers.h"
 #include "services/settings.h"
 #include "test_support.h"
 #include "tools/convert.h"
@@ -164,6 +165,162 @@ TEST(ConvertSummary, LinesOnlyForCountsThatHappened) {
     char small[10];
     ConversionSummary(counts, true, small, sizeof small);
     EXPECT_STREQ(small, "3 designs");
+}
+
+
+// A scratch folder holding a copy of one corpus design.
+std::string FolderWith(const char* name, const char* corpusFile, const char* copyName) {
+    std::string folder = TempPath(name);
+    MakeFolder(folder);
+    WriteBytes(folder + "/" + copyName, ReadBytes(CorpusPath(corpusFile)));
+    return folder;
+}
+
+ConversionJob JobFor(FileTypeId target) {
+    ConversionJob job = {};
+    job.target = target;
+    job.fit = DefaultFitSettings();
+    job.intoZip = true;
+    return job;
+}
+
+TEST(ConvertBatch, SecondRunIsADuplicateAndOnlyAKeptOutputFreesTheSource) {
+    std::string folder = FolderWith("batch-twice", "dst/emm-shamrockin.dst", "Shamrock.dst");
+    std::string source = folder + "/Shamrock.dst";
+    ConversionJob job = JobFor(FileTypePes);
+    ConvertedDesign first, second;
+    ASSERT_EQ(ConvertDesignFile(source.c_str(), job, &first), ConvertDone);
+    EXPECT_EQ(std::string(first.output), folder + "/Shamrock.pes");
+    EXPECT_EQ(ConvertDesignFile(source.c_str(), job, &second), ConvertDuplicate);
+    EXPECT_FALSE(FileIsThere(folder + "/Shamrock-2.pes"));
+    // Neither a duplicate nor an output that was not read back frees the source.
+    EXPECT_FALSE(DeleteConvertedSource(source.c_str(), second));
+    EXPECT_FALSE(DeleteConvertedSource(source.c_str(), first));
+    EXPECT_TRUE(FileIsThere(source));
+
+    ConversionCounts counts = {};
+    CountConversion(first, &counts);
+    CountConversion(second, &counts);
+    EXPECT_EQ(counts.converted, 1);
+    EXPECT_EQ(counts.duplicates, 1);
+
+    // The same design to another type, read back: the source goes only now.
+    job = JobFor(FileTypeExp);
+    job.verify = true;
+    ConvertedDesign kept;
+    ASSERT_EQ(ConvertDesignFile(source.c_str(), job, &kept), ConvertDone);
+    EXPECT_TRUE(kept.verified);
+    EXPECT_TRUE(DeleteConvertedSource(source.c_str(), kept));
+    EXPECT_FALSE(FileIsThere(source));
+    EXPECT_TRUE(FileIsThere(folder + "/Shamrock.exp"));
+}
+
+TEST(ConvertBatch, OutcomesOfDesignsThatAreNotWritten) {
+    std::string folder = TempPath("batch-outcomes");
+    MakeFolder(folder);
+    WriteBytes(folder + "/broken.dst", Bytes());
+    WriteBytes(folder + "/same.pes", ReadBytes(CorpusPath("pes/emm-shamrockin.pes")));
+    Design* huge = MakeDesign(FileTypeDst, {{0, 0, Stitch}, {3000, 3000, Stitch}});
+    ASSERT_EQ(WriteDesign(huge, (folder + "/huge.dst").c_str(), nullptr, FileTypeDst, false), ResultOk);
+    FreeDesign(huge);
+    struct Case {
+        const char* file;
+        int32_t convertIfOversized;
+        int32_t outcome;
+    };
+    const Case cases[] = {
+        {"broken.dst", 0, ConvertNotRead},
+        {"same.pes", 0, ConvertPassedOver},
+        {"huge.dst", 0, ConvertTooBig},
+        {"huge.dst", 1, ConvertDone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.convertIfOversized ? ", oversized converted" : ""));
+        ConversionJob job = JobFor(FileTypePes);
+        job.fit.convertIfOversized = c.convertIfOversized;
+        ConvertedDesign design;
+        EXPECT_EQ(ConvertDesignFile((folder + "/" + c.file).c_str(), job, &design), c.outcome);
+        ConversionCounts counts = {};
+        CountConversion(design, &counts);
+        EXPECT_EQ(counts.notFitting, std::string(c.file) == "huge.dst" ? 1 : 0);
+        EXPECT_EQ(FileIsThere(folder + "/huge.pes"), c.outcome == ConvertDone);
+    }
+}
+
+TEST(ConvertBatch, SplitPartsAndTheRefusedTenthPart) {
+    std::string folder = TempPath("batch-split");
+    MakeFolder(folder);
+    Design* blocks = ColourBlocks(FileTypeDst, 70);
+    ASSERT_EQ(WriteDesign(blocks, (folder + "/Blocks.dst").c_str(), nullptr, FileTypeDst, false), ResultOk);
+    FreeDesign(blocks);
+    std::string source = folder + "/Blocks.dst";
+    SplitCriteria criteria = {1, 1, 10, 0, 0, 0, 1};
+    ConversionJob job = JobFor(FileTypePes);
+    job.split = &criteria;
+    job.verify = true;
+    ConvertedDesign design;
+    ASSERT_EQ(ConvertDesignFile(source.c_str(), job, &design), ConvertDone);
+    EXPECT_EQ(design.partCount, 7);
+    char path[ZipPathSize];
+    for (int32_t k = 1; k <= 7; ++k) {
+        ASSERT_TRUE(ConvertedFilePath(design, k, path));
+        int32_t result;
+        Design* part = LoadFile(FileTypePes, path, &result);
+        ASSERT_NE(part, nullptr) << path;
+        EXPECT_LE(part->info.colourCount, 10);
+        FreeDesign(part);
+    }
+    EXPECT_FALSE(ConvertedFilePath(design, 8, path));
+    EXPECT_EQ(std::string(path), folder + "/Blocks-g.pes");
+    // The same parts again are duplicates.
+    EXPECT_EQ(ConvertDesignFile(source.c_str(), job, &design), ConvertDuplicate);
+    EXPECT_FALSE(FileIsThere(folder + "/Blocks-2-a.pes"));
+
+    // Seven colours a part would need ten parts: refused, nothing written.
+    criteria.colourLimit = 7;
+    EXPECT_EQ(ConvertDesignFile(source.c_str(), JobFor(FileTypeExp), &design), ConvertDone);
+    job.target = FileTypeHus;
+    EXPECT_EQ(ConvertDesignFile(source.c_str(), job, &design), ConvertNotSaved);
+    EXPECT_FALSE(FileIsThere(folder + "/Blocks-a.hus"));
+    EXPECT_FALSE(FileIsThere(folder + "/Blocks.hus"));
+}
+
+TEST(ExtractBatch, SecondExtractionIsADuplicateAndTheEntryGoesOnlyWhenAsked) {
+    SetZipDisplayMode(ZipShowAsFolders);
+    std::string folder = TempPath("extract");
+    MakeFolder(folder);
+    std::string zip = folder + "/pack.zip";
+    Bytes bytes = ReadBytes(CorpusPath("dst/emm-shamrockin.dst"));
+    std::string entry = zip + "/Shamrock.dst";
+    ASSERT_TRUE(WriteZipEntry(entry.c_str(), bytes.data(), bytes.size()));
+    ExtractedFile first, second;
+    ASSERT_EQ(ExtractDesignFile(entry.c_str(), false, nullptr, nullptr, &first), ExtractDone);
+    EXPECT_EQ(std::string(first.output), folder + "/Shamrock.dst");
+    EXPECT_EQ(ReadBytes(folder + "/Shamrock.dst"), bytes);
+    EXPECT_EQ(ExtractDesignFile(entry.c_str(), true, nullptr, nullptr, &second), ExtractDuplicate);
+    EXPECT_FALSE(FileIsThere(folder + "/Shamrock-2.dst"));
+    EXPECT_FALSE(DeleteExtractedSource(entry.c_str(), first)); // not read back
+    EXPECT_TRUE(ZipEntryExists(entry.c_str()));
+    EXPECT_EQ(ExtractDesignFile((folder + "/Shamrock.dst").c_str(), true, nullptr, nullptr, &second),
+              ExtractPassedOver);
+
+    remove((folder + "/Shamrock.dst").c_str());
+    ASSERT_EQ(ExtractDesignFile(entry.c_str(), true, nullptr, nullptr, &first), ExtractDone);
+    EXPECT_TRUE(DeleteExtractedSource(entry.c_str(), first));
+    EXPECT_FALSE(ZipEntryExists(entry.c_str()));
+    EXPECT_EQ(ReadBytes(folder + "/Shamrock.dst"), bytes);
+
+    ExtractionCounts counts = {};
+    CountExtraction(first, &counts);
+    CountExtraction(second, &counts);
+    char text[400];
+    ExtractionSummary(counts, text, sizeof text);
+    EXPECT_STREQ(text, "1 files were Extracted.");
+    counts.duplicates = 2;
+    ExtractionSummary(counts, text, sizeof text);
+    EXPECT_STREQ(text, "1 files were Extracted.\n\n2 files were extracted but exactly matched a previously "
+                       "extracted file, and so were deleted.");
+    SetZipDisplayMode(ZipShowAsFiles);
 }
 
 } // namespace
