@@ -24,6 +24,8 @@
 #include "resources/resource.h"
 #include "services/settings.h"
 #include "services/win32/window_placement.h"
+#include "tools/win32/batch_status.h"
+#include "tools/win32/convert_wizard.h"
 
 const char MainClassName[] = "Wren-Catalog Plus";
 
@@ -291,14 +293,14 @@ const CommandRoute Commands[] = {
     {CMD_SETTINGS, NotAvailableCommand},
     {CMD_FIND_TEXT, NotAvailableCommand},
     {CMD_FIND_NAME, NotAvailableCommand},
-    {CMD_CONVERT, NotAvailableCommand},
+    {CMD_CONVERT, ConvertCommand},
     {CMD_CREATE_NOTES, NotAvailableCommand},
     {CMD_PES_FIT_HOOP, NotAvailableCommand},
     {CMD_PES_FIX_CARD, NotAvailableCommand},
     {CMD_PES_VERSION_1, NotAvailableCommand},
     {CMD_HELP_CONTENTS, NotAvailableCommand},
     {CMD_ABOUT, NotAvailableCommand},
-    {CMD_EXTRACT_ZIP, NotAvailableWhenEnabled},
+    {CMD_EXTRACT_ZIP, ExtractZipCommand},
     {CMD_FIND_NEXT, NotAvailableWhenEnabled},
     {CMD_EDIT_FILE, NotAvailableWhenEnabled},
     {CMD_DELETE_FILE, NotAvailableWhenEnabled},
@@ -329,7 +331,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         if (OnCommand(window, LOWORD(wParam), HIWORD(wParam) == 1)) return 0;
         break;
-    case WM_TIMER: UpdateMenuState(window); return 0;
+    case WM_TIMER:
+        // Nothing of the page or its files may change while a batch is working on them.
+        if (BatchStatusWindow() == nullptr) UpdateMenuState(window);
+        return 0;
     case WM_INITMENU: UpdateMenuState(window); return 0;
     case WM_HSCROLL: ScrollBy(window, SB_HORZ, LOWORD(wParam), short(HIWORD(wParam))); return 0;
     case WM_VSCROLL: ScrollBy(window, SB_VERT, LOWORD(wParam), short(HIWORD(wParam))); return 0;
