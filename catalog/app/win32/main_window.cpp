@@ -24,6 +24,7 @@
 #include "resources/resource.h"
 #include "services/settings.h"
 #include "services/win32/window_placement.h"
+#include "tools/win32/pes_commands.h"
 
 const char MainClassName[] = "Wren-Catalog Plus";
 
@@ -293,9 +294,9 @@ const CommandRoute Commands[] = {
     {CMD_FIND_NAME, NotAvailableCommand},
     {CMD_CONVERT, NotAvailableCommand},
     {CMD_CREATE_NOTES, NotAvailableCommand},
-    {CMD_PES_FIT_HOOP, NotAvailableCommand},
-    {CMD_PES_FIX_CARD, NotAvailableCommand},
-    {CMD_PES_VERSION_1, NotAvailableCommand},
+    {CMD_PES_FIT_HOOP, PesToolCommand},
+    {CMD_PES_FIX_CARD, PesToolCommand},
+    {CMD_PES_VERSION_1, PesToolCommand},
     {CMD_HELP_CONTENTS, NotAvailableCommand},
     {CMD_ABOUT, NotAvailableCommand},
     {CMD_EXTRACT_ZIP, NotAvailableWhenEnabled},
