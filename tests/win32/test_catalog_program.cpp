@@ -11,95 +11,25 @@
 //   and catalog-zip-files.bmp.
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "resources/resource.h"
-#include "services/win32/select_files.h"
-#include "dib_canvas.h"
-#include "win32_test.h"
+#include "program_driver.h"
 
 namespace {
 
 // The scratch catalog: each folder starts a page of a 4 x 2 layout; gamma holds only a sub-folder.
 const int AlphaFiles = 11, BetaFiles = 3, InnerFiles = 2;
 const int TotalFiles = AlphaFiles + BetaFiles + InnerFiles;
-const int Rows = 4, Columns = 2, CellsPerPage = Rows * Columns;
+const int CellsPerPage = LayoutRows * LayoutColumns;
 const int PageCount = 2 + 1 + 1;
 // designs\zips holds two ZIP files of 8 supported designs each, all in a folder "NAME/" of the
 // ZIP; with ZIP display "Nothing" the catalog above does not see them.
 const int ZipFiles = 2, DesignsPerZip = 8;
-
-// Bounds of the waits: a first start under Wine may be slow. Nothing is timed.
-const DWORD StartLimitMs = 30000;
-const DWORD StepLimitMs = 15000;
-const DWORD PollMs = 50;
-
-PROCESS_INFORMATION program = {};
-HWND mainWindow = nullptr;
-
-bool ProgramRunning() {
-    return WaitForSingleObject(program.hProcess, 0) == WAIT_TIMEOUT;
-}
-
-// Polls `condition` until it holds, the limit passes or the program ends.
-bool WaitUntil(const std::function<bool()>& condition, DWORD limitMs = StepLimitMs) {
-    for (DWORD waited = 0; waited <= limitMs; waited += PollMs) {
-        if (condition()) return true;
-        if (!ProgramRunning()) return condition();
-        Sleep(PollMs);
-    }
-    return false;
-}
-
-BOOL CALLBACK ListVisibleWindow(HWND window, LPARAM) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char className[64] = "", caption[256] = "";
-    GetClassNameA(window, className, sizeof className);
-    GetWindowTextA(window, caption, sizeof caption);
-    if (owner == program.dwProcessId && IsWindowVisible(window))
-        printf("     visible window of class \"%s\", caption \"%s\"\n", className, caption);
-    return TRUE;
-}
-
-// Waits for a visible top-level window of the program; when none comes, lists those there are
-// (once, so a program without the feature does not fill the log).
-HWND WaitForProgramWindow(const char* className, const char* caption, DWORD limitMs = StepLimitMs) {
-    static bool listed = false;
-    HWND found = nullptr;
-    WaitUntil([&] { return (found = FindProcessWindow(program.dwProcessId, className, caption)) != nullptr; },
-              limitMs);
-    if (found == nullptr && !listed) {
-        listed = true;
-        EnumWindows(ListVisibleWindow, 0);
-    }
-    return found;
-}
-
-// The text of a control of the program, asked with WM_GETTEXT (which crosses processes).
-std::string ControlText(HWND control) {
-    char text[256] = "";
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                        StepLimitMs, &answer);
-    return text;
-}
-
-// A command that opens no modal dialog: sent, so it has run when this returns.
-bool Command(WORD id, WORD source = 0) {
-    DWORD_PTR answer = 0;
-    return SendMessageTimeoutA(mainWindow, WM_COMMAND, MAKEWPARAM(id, source), 0, SMTO_ABORTIFHUNG,
-                               StepLimitMs, &answer) != 0;
-}
 
 // The current page as the "Go To Page" dialog shows it (its edit box opens with the current page);
 // the dialog is cancelled. -1 when the dialog did not appear.
@@ -147,198 +77,6 @@ void CheckGoToPage() {
     CheckPage(3, "OK with 3 shows page 3");
 }
 
-// A block of memory in the program's address space, for the tree view messages whose arguments
-// point at a structure: the control reads and writes them in its own process.
-class RemoteBlock {
-  public:
-    explicit RemoteBlock(size_t size) : size_(size) {
-        address_ = VirtualAllocEx(program.hProcess, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    }
-    ~RemoteBlock() {
-        if (address_ != nullptr) VirtualFreeEx(program.hProcess, address_, 0, MEM_RELEASE);
-    }
-    RemoteBlock(const RemoteBlock&) = delete;
-    RemoteBlock& operator=(const RemoteBlock&) = delete;
-    bool Ok() const { return address_ != nullptr; }
-    LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
-    bool Write(const void* data) const {
-        SIZE_T written = 0;
-        return WriteProcessMemory(program.hProcess, address_, data, size_, &written) && written == size_;
-    }
-    bool Read(void* data) const {
-        SIZE_T read = 0;
-        return ReadProcessMemory(program.hProcess, address_, data, size_, &read) && read == size_;
-    }
-
-  private:
-    size_t size_;
-    void* address_ = nullptr;
-};
-
-LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, StepLimitMs, &answer))
-        return 0;
-    return LRESULT(answer);
-}
-
-// Clicks the red box (the state image) of the tree's caret item, as the mouse would: the point is
-// found by hit tests leftwards from the item's text.
-bool TickCaretItem(HWND tree) {
-    HTREEITEM item = reinterpret_cast<HTREEITEM>(Send(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    if (item == nullptr) return false;
-    Send(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-    RemoteBlock remoteRect(sizeof(RECT)), remoteHit(sizeof(TVHITTESTINFO));
-    if (!remoteRect.Ok() || !remoteHit.Ok()) return false;
-    RECT rect = {};
-    memcpy(&rect, &item, sizeof item); // TVM_GETITEMRECT takes the item in the rectangle
-    if (!remoteRect.Write(&rect) || !Send(tree, TVM_GETITEMRECT, TRUE, remoteRect.Address()) ||
-        !remoteRect.Read(&rect))
-        return false;
-    TVHITTESTINFO hit = {};
-    bool found = false;
-    for (LONG x = rect.left; x >= 0 && !found; --x) {
-        hit.pt.x = x;
-        hit.pt.y = (rect.top + rect.bottom) / 2;
-        hit.flags = 0;
-        hit.hItem = nullptr;
-        if (!remoteHit.Write(&hit)) return false;
-        HTREEITEM at = reinterpret_cast<HTREEITEM>(Send(tree, TVM_HITTEST, 0, remoteHit.Address()));
-        found = at == item && remoteHit.Read(&hit) && (hit.flags & TVHT_ONITEMSTATEICON) != 0;
-    }
-    if (!found) return false;
-    // The dialog finds the clicked item from the message's mouse position.
-    ClickAt(tree, hit.pt);
-    return true;
-}
-
-// The page picture, as Copy Page puts it on the clipboard; no picture when it gave none.
-struct ClipboardCopy {
-    bool dib = false, bitmap = false, palette = false;
-    std::unique_ptr<Canvas> picture;
-    int Width() const { return picture != nullptr ? picture->Width() : 0; }
-};
-
-bool OpenClipboardWithin(DWORD limitMs) {
-    for (DWORD waited = 0; waited <= limitMs; waited += PollMs) {
-        if (OpenClipboard(nullptr)) return true;
-        Sleep(PollMs);
-    }
-    return false;
-}
-
-// Draws a packed DIB (header, masks, colour table, bits), whatever its depth, on a new canvas.
-std::unique_ptr<Canvas> CanvasOfPackedDib(const BYTE* packed, size_t size) {
-    if (size < sizeof(BITMAPINFOHEADER)) return nullptr;
-    const BITMAPINFOHEADER* header = reinterpret_cast<const BITMAPINFOHEADER*>(packed);
-    int width = header->biWidth, height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
-    if (header->biSize < sizeof(BITMAPINFOHEADER) || width <= 0 || height <= 0 || width > 20000 ||
-        height > 20000)
-        return nullptr;
-    size_t colours = header->biClrUsed != 0    ? header->biClrUsed
-                     : header->biBitCount <= 8 ? size_t(1) << header->biBitCount
-                                               : 0;
-    size_t masks =
-        header->biCompression == BI_BITFIELDS && header->biSize == sizeof(BITMAPINFOHEADER) ? 12 : 0;
-    size_t bitsAt = header->biSize + masks + colours * sizeof(RGBQUAD);
-    size_t stride = (size_t(width) * header->biBitCount + 31) / 32 * 4;
-    if (bitsAt + stride * size_t(height) > size) return nullptr;
-    std::unique_ptr<Canvas> canvas(new Canvas(width, height));
-    if (!canvas->Ok() ||
-        SetDIBitsToDevice(canvas->Dc(), 0, 0, DWORD(width), DWORD(height), 0, 0, 0, UINT(height),
-                          packed + bitsAt, reinterpret_cast<const BITMAPINFO*>(packed), DIB_RGB_COLORS) <= 0)
-        return nullptr;
-    return canvas;
-}
-
-// Runs Copy Page and reads back what it left on the clipboard. A clipboard that another program
-// holds open makes Copy Page do nothing, so the command is repeated (a few times) until the
-// clipboard has changed.
-ClipboardCopy CopyPage() {
-    ClipboardCopy copy;
-    DWORD before = GetClipboardSequenceNumber();
-    bool changed = false;
-    for (int attempt = 0; attempt < 5 && !changed; ++attempt) {
-        Command(CMD_COPY_PAGE);
-        changed = WaitUntil([&] { return GetClipboardSequenceNumber() != before; }, 2000);
-    }
-    if (!changed || !OpenClipboardWithin(StepLimitMs)) return copy;
-    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
-        copy.dib |= format == CF_DIB;
-        copy.bitmap |= format == CF_BITMAP;
-        copy.palette |= format == CF_PALETTE;
-    }
-    HANDLE data = copy.dib ? GetClipboardData(CF_DIB) : nullptr;
-    const BYTE* packed = data != nullptr ? static_cast<const BYTE*>(GlobalLock(data)) : nullptr;
-    if (packed != nullptr) {
-        copy.picture = CanvasOfPackedDib(packed, GlobalSize(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return copy;
-}
-
-// Where the cells are: the screen layout of a page at a resolution.
-
-struct PageLayout {
-    int pixelsPerInch;
-    int Px(int thousandths) const { return (thousandths * pixelsPerInch + 500) / 1000; }
-    // The page's content, 8.5 x 11 inch paper less 0.5 inch margins, is shown 1/8 inch from the
-    // picture's corner; the picture ends at the content's right and bottom edges.
-    int Left() const { return pixelsPerInch / 8; }
-    int Right() const { return Left() + Px(8500) - 2 * Px(500); }
-    int Bottom() const { return Left() + Px(11000) - 2 * Px(500); }
-    // The header band is two lines of the title font and one of the date font: about half an
-    // inch. Checks look well inside the cells, so the estimate need not be exact.
-    int CellsTop() const { return Left() + Px(500); }
-    RECT Cell(int cell) const {
-        int space = Px(100);
-        int width = (Right() - Left() - (Columns - 1) * space) / Columns;
-        int height = (Bottom() - CellsTop() - (Rows - 1) * space) / Rows;
-        int column = cell % Columns, row = cell / Columns;
-        int left = Left() + column * (width + space), top = CellsTop() + row * (height + space);
-        return RECT{left, top, left + width, top + height};
-    }
-};
-
-int ScreenPixelsPerInch() {
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
-
-// `box` shrunk by the given fractions of its width and height on every side.
-RECT Inside(const RECT& box, double across, double down) {
-    LONG dx = LONG((box.right - box.left) * across), dy = LONG((box.bottom - box.top) * down);
-    return RECT{box.left + dx, box.top + dy, box.right - dx, box.bottom - dy};
-}
-
-struct PixelCounts {
-    int all = 0, grey = 0, white = 0, ink = 0, coloured = 0; // ink: neither background grey nor white
-};
-
-const Rgb StockGrey = {128, 128, 128}; // the stock grey brush, the page's background
-
-PixelCounts CountPixels(const Canvas& picture, const RECT& box) {
-    PixelCounts counts;
-    counts.all = picture.Count(box, [](const Rgb&) { return true; });
-    counts.grey = picture.CountColour(box, StockGrey);
-    counts.white = picture.Count(box, [](const Rgb& c) { return Lowest(c) >= 250; });
-    counts.ink = picture.Count(box, [](const Rgb& c) { return c != StockGrey && Lowest(c) < 250; });
-    counts.coloured = picture.Count(box, IsColoured);
-    return counts;
-}
-
-// A design cell shows a white hoop area with stitches (a DST file's, without colours of its own,
-// may be all black); a cell without a file stays grey.
-bool IsDesignCell(const PixelCounts& counts) {
-    return counts.white * 20 >= counts.all && counts.ink >= 100;
-}
-bool IsBlankCell(const PixelCounts& counts) {
-    return counts.all > 0 && counts.grey == counts.all;
-}
-
 // Checks which cells of a copied summary page hold designs: the first `designs`, the rest blank.
 // PES designs carry their thread colours: with `inColour` their stitches must show colours.
 void CheckSummaryCells(const ClipboardCopy& copy, const PageLayout& layout, int designs, bool inColour,
@@ -369,89 +107,7 @@ void CheckSummaryCells(const ClipboardCopy& copy, const PageLayout& layout, int 
     Check(wrong.empty(), what);
 }
 
-// Lets the window paint what it now shows before the screen is read.
-void LetItPaint() {
-    RedrawWindow(mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutA(mainWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, StepLimitMs, &answer);
-    Sleep(300);
-}
-
-// Setting up: the program, its library and its settings file in the scratch folder.
-
-std::string FullPath(const char* path) {
-    char full[MAX_PATH] = "";
-    DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? full : "";
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-int FilesIn(const std::string& folder, const char* pattern) {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\" + pattern).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return 0;
-    int count = 0;
-    for (BOOL more = TRUE; more; more = FindNextFileA(find, &data))
-        count += (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    FindClose(find);
-    return count;
-}
-
-std::string IniValue(const std::string& ini, const char* section, const char* key) {
-    char value[300] = "";
-    GetPrivateProfileStringA(section, key, "", value, sizeof value, ini.c_str());
-    return value;
-}
-
-bool WriteSettings(const std::string& ini, const std::string& designs) {
-    DeleteFileA(ini.c_str());
-    const char* const entries[][3] = {
-        {"PathNames", "Starting Directory", designs.c_str()},
-        {"PathNames", "Starting File Type(s)", "All Supported Types"},
-        {"PathNames", "Display Zip As", "Nothing"},
-        {"PageSetup", "Zoom", "100 Percent"},
-        {"PageSetup", "Rows", "4"},
-        {"PageSetup", "Columns", "2"},
-    };
-    bool ok = true;
-    for (const auto& entry : entries)
-        ok &= WritePrivateProfileStringA(entry[0], entry[1], entry[2], ini.c_str()) != 0;
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str()); // flush
-    return ok;
-}
-
-bool StartProgram(const std::string& exe, const std::string& folder) {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    std::string command = "\"" + exe + "\"";
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back(0);
-    return CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                          &startup, &program) != 0;
-}
-
 // The checks, in the order a user meets them.
-
-bool SelectAllFiles() {
-    HWND dialog = WaitForProgramWindow("#32770", "Select Files", StartLimitMs);
-    if (!Check(dialog != nullptr, "the \"Select Files\" dialog opens at start")) return false;
-    Check(GetWindow(dialog, GW_OWNER) == mainWindow, "\"Select Files\" is owned by the main window");
-    HWND tree = GetDlgItem(dialog, IDC_SELECT_TREE), count = GetDlgItem(dialog, IDC_SELECT_COUNT);
-    if (!Check(tree != nullptr && count != nullptr, "it has the tree and the \"Files Selected:\" count"))
-        return false;
-    Check(atoi(ControlText(count).c_str()) == 0, "no file is selected at first");
-    if (!Check(TickCaretItem(tree), "the start folder's red box is clicked")) return false;
-    int selected = -1;
-    WaitUntil([&] { return (selected = atoi(ControlText(count).c_str())) == TotalFiles; });
-    CheckEqual(selected, TotalFiles, "ticking the start folder selects every file below it");
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-    return Check(WaitUntil([&] { return !IsWindow(dialog); }), "OK closes the dialog");
-}
 
 void CheckPaging() {
     CheckPage(1, "the new catalog shows page 1");
@@ -708,10 +364,7 @@ int main(int argc, char** argv) {
     }
     std::string source = FullPath(argv[1]), scratch = FullPath(argv[2]), shots = FullPath(argv[3]);
     std::string designs = scratch + "\\designs";
-    // Without a display Wine makes no windows at all; say so rather than blame the program.
-    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (!Check(probe != nullptr, "a display is available (under Wine: DISPLAY set)")) return Finish();
-    DestroyWindow(probe);
+    if (!CheckDisplay()) return Finish();
     bool made = FilesIn(designs + "\\alpha", "*.pes") == AlphaFiles &&
                 FilesIn(designs + "\\beta", "*.dst") == BetaFiles &&
                 FilesIn(designs + "\\gamma\\inner", "*.exp") == InnerFiles &&
@@ -719,21 +372,7 @@ int main(int argc, char** argv) {
     if (!Check(made, "the scratch catalog holds alpha (11 PES), beta (3 DST), gamma\\inner (2 EXP)"))
         return Finish();
 
-    std::string exe = scratch + "\\Wren-Catalog+.exe", ini = scratch + "\\Wren-Tools.ini";
-    bool ready = CopyInto(source, scratch, "Wren-Catalog+.exe") &&
-                 CopyInto(FolderOf(source) + "\\catsvc.dll", scratch, "catsvc.dll") &&
-                 WriteSettings(ini, designs);
-    if (!Check(ready, "the program, catsvc.dll and a prepared Wren-Tools.ini are in the scratch folder"))
-        return Finish();
-    if (!Check(StartProgram(exe, scratch), "the program starts")) return Finish();
-
-    WaitUntil(
-        [] {
-            return (mainWindow = FindProcessWindow(program.dwProcessId, "Wren-Catalog Plus", "Wren-Catalog",
-                                                   false)) != nullptr;
-        },
-        StartLimitMs);
-    if (Check(mainWindow != nullptr, "the main window \"Wren-Catalog\" appears") && SelectAllFiles()) {
+    if (LaunchProgram(source, scratch, designs) && SelectAllFiles(TotalFiles)) {
         Check(IsWindowVisible(mainWindow) != FALSE, "the main window is visible");
         // A known size, large enough to show the cells that are clicked.
         SetWindowPos(mainWindow, HWND_TOP, 20, 10, 1000, 980, SWP_NOACTIVATE);
@@ -751,15 +390,8 @@ int main(int argc, char** argv) {
         CheckZipCatalogs(layout, shots);
         CheckZoom(fullWidth);
         CheckNotAvailable();
-        CheckShutdown(ini);
+        CheckShutdown(scratch + "\\Wren-Tools.ini");
     }
-    if (ProgramRunning()) {
-        TerminateProcess(program.hProcess, 1);
-        WaitForSingleObject(program.hProcess, StartLimitMs);
-    }
-    if (program.hProcess != nullptr) {
-        CloseHandle(program.hThread);
-        CloseHandle(program.hProcess);
-    }
+    EndProgram();
     return Finish();
 }

@@ -26,6 +26,7 @@
 #include "services/win32/window_placement.h"
 #include "tools/win32/batch_status.h"
 #include "tools/win32/convert_wizard.h"
+#include "tools/win32/pes_commands.h"
 
 const char MainClassName[] = "Wren-Catalog Plus";
 
@@ -295,9 +296,9 @@ const CommandRoute Commands[] = {
     {CMD_FIND_NAME, NotAvailableCommand},
     {CMD_CONVERT, ConvertCommand},
     {CMD_CREATE_NOTES, NotAvailableCommand},
-    {CMD_PES_FIT_HOOP, NotAvailableCommand},
-    {CMD_PES_FIX_CARD, NotAvailableCommand},
-    {CMD_PES_VERSION_1, NotAvailableCommand},
+    {CMD_PES_FIT_HOOP, PesToolCommand},
+    {CMD_PES_FIX_CARD, PesToolCommand},
+    {CMD_PES_VERSION_1, PesToolCommand},
     {CMD_HELP_CONTENTS, NotAvailableCommand},
     {CMD_ABOUT, NotAvailableCommand},
     {CMD_EXTRACT_ZIP, ExtractZipCommand},
