@@ -76,7 +76,7 @@ inline HWND WaitForProgramWindow(const char* className, const char* caption, DWO
 
 // The text of a control of the program, asked with WM_GETTEXT (which crosses processes).
 inline std::string ControlText(HWND control) {
-    char text[256] = "";
+    char text[2048] = "";
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
                         StepLimitMs, &answer);
@@ -288,6 +288,61 @@ inline void LetItPaint() {
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(mainWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, StepLimitMs, &answer);
     Sleep(300);
+}
+
+// Dialogs of the program by caption and controls, and their buttons.
+
+struct DialogSearch {
+    const char* caption;
+    int controlId;
+    int lackingId; // 0, or a control the dialog must not have
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
+    DialogSearch* search = reinterpret_cast<DialogSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char className[64] = "", caption[256] = "";
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, caption, sizeof caption);
+    if (owner == program.dwProcessId && IsWindowVisible(window) && strcmp(className, "#32770") == 0 &&
+        strcmp(caption, search->caption) == 0 && GetDlgItem(window, search->controlId) != nullptr &&
+        (search->lackingId == 0 || GetDlgItem(window, search->lackingId) == nullptr)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible dialog of the program with this caption, a control `controlId` and none `lackingId`:
+// "Batch Process", the batch status dialog and the summary box of a command all bear the
+// command's title.
+inline HWND FindDialogWith(const char* caption, int controlId, int lackingId = 0) {
+    DialogSearch search = {caption, controlId, lackingId, nullptr};
+    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+inline HWND WaitForDialogWith(const char* caption, int controlId, int lackingId, DWORD limitMs) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindDialogWith(caption, controlId, lackingId)) != nullptr; }, limitMs);
+    return found;
+}
+
+// A message box's text sits in its static control 0xFFFF; the labels of "Batch Process" have that
+// id too.
+inline const int MessageTextId = 0xFFFF;
+
+// The message box captioned `title` that ends a batch (not "Batch Process", whose labels share
+// the id).
+inline HWND FindSummaryBox(const char* title) {
+    return FindDialogWith(title, MessageTextId, IDC_BATCH_ALL);
+}
+
+inline void Click(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 // Setting up: the program, its library and its settings file in the scratch folder.

@@ -308,12 +308,12 @@ void CheckZoom(int fullWidth) {
     Check(fullWidth > 0 && abs(width * 4 - fullWidth) <= 8, what);
 }
 
-// A command whose dialog is not built yet (F6, Convert Design Files) answers with one message,
+// A command whose dialog is not built yet (F8, Create Note Files) answers with one message,
 // captioned with its menu text without the "&" and the key.
 void CheckNotAvailable() {
-    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_CONVERT, 1), 0);
-    HWND box = WaitForProgramWindow("#32770", "Convert Design Files...");
-    if (!Check(box != nullptr, "F6 opens a message box captioned \"Convert Design Files...\"")) return;
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_CREATE_NOTES, 1), 0);
+    HWND box = WaitForProgramWindow("#32770", "Create Note Files...");
+    if (!Check(box != nullptr, "F8 opens a message box captioned \"Create Note Files...\"")) return;
     std::string text = ControlText(GetDlgItem(box, 0xFFFF));
     Check(text.find("not available yet") != std::string::npos, ("it says \"" + text + "\"").c_str());
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

@@ -215,57 +215,6 @@ void CheckFiles(const CommandRun& run, const std::string& designs, const std::ve
     }
 }
 
-struct DialogSearch {
-    const char* caption;
-    int controlId;
-    int lackingId; // 0, or a control the dialog must not have
-    HWND found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
-    DialogSearch* search = reinterpret_cast<DialogSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char className[64] = "", caption[256] = "";
-    GetClassNameA(window, className, sizeof className);
-    GetWindowTextA(window, caption, sizeof caption);
-    if (owner == program.dwProcessId && IsWindowVisible(window) && strcmp(className, "#32770") == 0 &&
-        strcmp(caption, search->caption) == 0 && GetDlgItem(window, search->controlId) != nullptr &&
-        (search->lackingId == 0 || GetDlgItem(window, search->lackingId) == nullptr)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A visible dialog of the program with this caption, a control `controlId` and none `lackingId`:
-// "Batch Process", the batch status dialog and the summary box of a command all bear the
-// command's title.
-HWND FindDialogWith(const char* caption, int controlId, int lackingId = 0) {
-    DialogSearch search = {caption, controlId, lackingId, nullptr};
-    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND WaitForDialogWith(const char* caption, int controlId, int lackingId, DWORD limitMs) {
-    HWND found = nullptr;
-    WaitUntil([&] { return (found = FindDialogWith(caption, controlId, lackingId)) != nullptr; }, limitMs);
-    return found;
-}
-
-// A message box's text sits in its static control 0xFFFF; the labels of "Batch Process" have that
-// id too.
-const int MessageTextId = 0xFFFF;
-
-HWND FindSummaryBox(const char* title) {
-    return FindDialogWith(title, MessageTextId, IDC_BATCH_ALL);
-}
-
-void Click(HWND dialog, int id) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
 // Posts the command and waits for "Batch Process"; checks the range it offers: the page's
 // designs, "&Files" chosen. Null when it did not come.
 HWND OpenBatchProcess(const CommandRun& run) {
