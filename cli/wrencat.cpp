@@ -294,9 +294,8 @@ bool PrintConverted(const char* source, const ConvertedDesign& design) {
         }
     printf("%s: %s", source, text);
     if (design.outcome == ConvertDone) {
+        // With the wizard's default fit settings a design is never shrunk, nor converted oversized.
         if (design.fit == FitTurned) printf(", turned to fit");
-        if (design.fit == FitScaled) printf(", scaled to fit");
-        if (design.fit == FitNone) printf(", not fitting any hoop");
         if (design.partCount > 0) printf(" in %d parts", int(design.partCount));
         char path[ZipPathSize];
         for (int32_t k = 1; ConvertedFilePath(design, k, path); ++k)

@@ -122,6 +122,16 @@ printf '%s\n' "$batch/Shamrock.dst: the same as an earlier conversion: deleted $
     cmp -s - "$out/second.txt" || { echo "convert --to, second run:"; cat "$out/second.txt"; exit 1; }
 ls "$batch" | cmp -s - "$out/before.txt" || { echo "a duplicate left a file:"; ls "$batch"; exit 1; }
 
+# A design that fits the target's hoop only turned (SEW: 125 x 89.9 mm) is turned.
+cp "$corpus/dst/myemb-keep-calm-and-work-out.dst" "$batch/Calm.dst"
+chmod u+w "$batch/Calm.dst"
+"$wrencat" convert --to sew "$batch/Calm.dst" > "$out/turned.txt"
+printf '%s\n' "$batch/Calm.dst: converted, turned to fit: $batch/Calm.sew" "" "1 designs were Converted." "" \
+    "1 designs were rotated in order to fit in the new hoop." |
+    cmp -s - "$out/turned.txt" || { echo "convert --to, turned:"; cat "$out/turned.txt"; exit 1; }
+"$wrencat" info "$batch/Calm.sew" | grep -q ': SEW, [0-9]* stitches, 7 colours, 97.1 x 60.6 mm$' ||
+    { echo "the turned design:"; "$wrencat" info "$batch/Calm.sew"; exit 1; }
+
 # A file that is not read fails the command, and the others are still converted.
 : > "$batch/Broken.dst"
 status=0
