@@ -8,6 +8,15 @@
 //                                   that format's hoops as the convert wizard would; --split cuts
 //                                   a design beyond the format's split criteria into parts written
 //                                   as OUT with "-a", "-b", ... before the extension
+//   wrencat convert --to TYPE [--split] [--delete-sources] FILE...
+//                                   converts each FILE to TYPE (an extension such as pes or DST)
+//                                   as the convert wizard's batch does: beside the source (a ZIP
+//                                   entry into its ZIP file), "-2", "-3", ... when the name is
+//                                   taken, an output identical to the last earlier conversion
+//                                   deleted again, oversized designs not converted, --split by the
+//                                   type's split criteria; --delete-sources deletes each source
+//                                   once its output was written and read back. One line per file
+//                                   (its outcome and output files), then the batch's summary
 //   wrencat pes-tool fit-hoop [--small-hoop-only] FILE...
 //   wrencat pes-tool fix-card-data FILE...
 //   wrencat pes-tool v2-to-v1 FILE...
@@ -17,7 +26,8 @@
 // A FILE, IN or OUT may name an entry inside a ZIP file: the ZIP file's path, a slash or a
 // backslash, and the entry's name (which may hold folders), as in designs.zip/roses/rose.pes.
 //
-// Exit status: 0 when every file loaded (pes-tool: was read and, where needed, written), 1 when
+// Exit status: 0 when every file loaded (pes-tool: was read and, where needed, written; convert
+// --to: was converted, a duplicate or passed over, and its source deleted when asked), 1 when
 // one did not, 2 for a wrong command line.
 
 #include <stdio.h>
@@ -31,6 +41,7 @@
 #include "design/pes_tools.h"
 #include "design/type_handlers.h"
 #include "services/settings_store.h"
+#include "tools/convert.h"
 #include "tools/hoops.h"
 #include "tools/split.h"
 
@@ -202,7 +213,7 @@ int WriteParts(Design* design, const char* out, FileTypeId target) {
     return 0;
 }
 
-int Convert(int argc, char** argv) {
+int ConvertToPath(int argc, char** argv) {
     bool fit = true, split = false;
     for (; argc > 2 && strncmp(argv[0], "--", 2) == 0; argc--, argv++) {
         if (strcmp(argv[0], "--no-fit") == 0)
@@ -253,6 +264,113 @@ int Convert(int argc, char** argv) {
     }
     printf("%s: written as %s\n", out, TypeName(target));
     return 0;
+}
+
+// What each outcome of converting one file means on its line.
+const struct {
+    int32_t outcome;
+    const char* text;
+    bool failed;
+} ConvertOutcomes[] = {
+    {ConvertPassedOver, "not a type to convert from, or already the target's: passed over", false},
+    {ConvertNotRead, "not read", true},
+    {ConvertObjectBased, "object-based, no stitches to convert", true},
+    {ConvertTooBig, "will not fit the hoops of the target: not converted", true},
+    {ConvertNotSaved, "not saved", true},
+    {ConvertDuplicate, "the same as an earlier conversion: deleted", false},
+    {ConvertDone, "converted", false},
+    {ConvertStopped, "stopped", true},
+};
+
+// The line of one converted file: its outcome and the files it left (or, for a duplicate, the
+// name of the deleted one). False when the file fails the command.
+bool PrintConverted(const char* source, const ConvertedDesign& design) {
+    const char* text = "unknown outcome";
+    bool failed = true;
+    for (const auto& known : ConvertOutcomes)
+        if (known.outcome == design.outcome) {
+            text = known.text;
+            failed = known.failed;
+        }
+    printf("%s: %s", source, text);
+    if (design.outcome == ConvertDone) {
+        // With the wizard's default fit settings a design is never shrunk, nor converted oversized.
+        if (design.fit == FitTurned) printf(", turned to fit");
+        if (design.partCount > 0) printf(" in %d parts", int(design.partCount));
+        char path[ZipPathSize];
+        for (int32_t k = 1; ConvertedFilePath(design, k, path); ++k)
+            printf(k == 1 ? ": %s" : ", %s", path);
+    } else if (design.outcome == ConvertDuplicate) {
+        char path[ZipPathSize];
+        if (design.partCount == 0) printf(" %s", design.output);
+        for (int32_t k = 1; k <= design.partCount && MakePartName(design.output, k, path); ++k)
+            printf(k == 1 ? " %s" : ", %s", path);
+    }
+    return !failed;
+}
+
+// The convert wizard's batch over the files named: each converted to `--to`'s type beside
+// itself (a ZIP entry into its ZIP file) under the wizard's names, the fit settings at their
+// defaults (oversized designs are not converted), split by the target's criteria with --split,
+// and with --delete-sources each source deleted once its output is read back.
+int ConvertFiles(int argc, char** argv) {
+    FileTypeId target = FileTypeNone;
+    bool split = false, deleteSources = false;
+    int first = 0;
+    for (; first < argc && strncmp(argv[first], "--", 2) == 0; ++first) {
+        if (strcmp(argv[first], "--to") == 0 && first + 1 < argc) {
+            target = FileTypeOfExtension(argv[++first]);
+            if (target < 1 || !IsConversionTarget(target)) {
+                fprintf(stderr, "%s: not a type to convert to\n", argv[first]);
+                return 2;
+            }
+        } else if (strcmp(argv[first], "--split") == 0) {
+            split = true;
+        } else if (strcmp(argv[first], "--delete-sources") == 0) {
+            deleteSources = true;
+        } else {
+            return 2;
+        }
+    }
+    if (target < 1 || first >= argc) return 2;
+    ConversionJob job = {};
+    job.target = target;
+    job.fit = DefaultFitSettings();
+    job.intoZip = true;
+    job.verify = deleteSources;
+    SplitCriteria criteria;
+    if (split) {
+        if (SplitCriteriaFor(target, &criteria))
+            job.split = &criteria;
+        else
+            fprintf(stderr, "%s has no split criteria: designs are written whole\n", TypeName(target));
+    }
+    ConversionCounts counts = {};
+    int status = 0;
+    for (int i = first; i < argc; ++i) {
+        ConvertedDesign design;
+        ConvertDesignFile(argv[i], job, &design);
+        if (design.outcome != ConvertPassedOver) counts.processed++;
+        CountConversion(design, &counts);
+        if (!PrintConverted(argv[i], design)) status = 1;
+        if (deleteSources && design.outcome == ConvertDone) {
+            bool deleted = DeleteConvertedSource(argv[i], design);
+            printf(deleted ? "; source deleted" : "; source not deleted");
+            if (!deleted) status = 1;
+        }
+        printf("\n");
+    }
+    char summary[1024];
+    ConversionSummary(counts, job.fit.convertIfOversized != 0, summary, sizeof summary);
+    printf("\n%s\n", summary);
+    return status;
+}
+
+// Both forms of convert: a batch when --to is among the options, else one file to a path.
+int Convert(int argc, char** argv) {
+    for (int i = 0; i < argc && strncmp(argv[i], "--", 2) == 0; ++i)
+        if (strcmp(argv[i], "--to") == 0) return ConvertFiles(argc, argv);
+    return ConvertToPath(argc, argv);
 }
 
 // What each result of a PES tool means for one file.
@@ -343,6 +461,7 @@ void Usage() {
     fprintf(stderr, "usage: wrencat info [--json] FILE...\n"
                     "       wrencat stitches FILE\n"
                     "       wrencat convert [--no-fit] [--split] IN OUT\n"
+                    "       wrencat convert --to TYPE [--split] [--delete-sources] FILE...\n"
                     "       wrencat pes-tool fit-hoop [--small-hoop-only] FILE...\n"
                     "       wrencat pes-tool fix-card-data|v2-to-v1 FILE...\n");
 }

@@ -100,12 +100,12 @@ int32_t WriteAsking(Design* design, const char* path, const char* label, const C
     }
 }
 
-// Deletes an output file of this run, with the picture file an XXX part is written with.
+// Deletes an output file of this run, with the picture file an XXX output is written with (inside
+// the ZIP file too, where the writer puts it beside an entry).
 void DeleteOutput(const char* path, FileTypeId target) {
     DeleteDesignFile(path, false);
     char picture[ZipPathSize];
-    if (target == FileTypeXxx && !IsZipEntryPath(path) && ChangePathExtension(path, "bmc", picture))
-        DeleteDesignFile(picture, false);
+    if (target == FileTypeXxx && ChangePathExtension(path, "bmc", picture)) DeleteDesignFile(picture, false);
 }
 
 void DeleteOutputs(const ConvertedDesign& design, int32_t count, FileTypeId target) {
@@ -134,7 +134,7 @@ bool OutputsLoad(const ConvertedDesign& design, FileTypeId target) {
 // Writes the design whole, or its parts; answers a ConvertOutcome (ConvertDone when all written).
 int32_t WriteOutputs(Design* loaded, const OutputName& name, const ConversionJob& job, ConvertedDesign* design) {
     if (design->partCount == 0) {
-        int32_t result = WriteAsking(loaded, name.path, name.baseName, job, false);
+        int32_t result = WriteAsking(loaded, name.path, name.baseName, job, true);
         return result == ResultOk ? ConvertDone : result < 0 ? ConvertStopped : ConvertNotSaved;
     }
     for (int32_t k = 1; k <= design->partCount; ++k) {

@@ -100,6 +100,107 @@ fi
 grep -q 'more than 9 parts' "$out/many.txt" || { echo "refusal:"; cat "$out/many.txt"; exit 1; }
 [ -z "$(ls "$out" | grep '^many.*\.dst$')" ] || { echo "a refused split wrote files"; ls "$out"; exit 1; }
 
+# convert --to: the convert wizard's batch over the files named, outputs beside their sources.
+batch="$out/batch"
+mkdir "$batch"
+cp "$corpus/dst/emm-shamrockin.dst" "$batch/Shamrock.dst"
+cp "$corpus/pes/emm-shamrockin.pes" "$batch/Same.pes"
+chmod u+w "$batch"/*
+"$wrencat" convert --to PES "$batch/Shamrock.dst" "$batch/Same.pes" > "$out/first.txt"
+printf '%s\n' "$batch/Shamrock.dst: converted: $batch/Shamrock.pes" \
+    "$batch/Same.pes: not a type to convert from, or already the target's: passed over" "" \
+    "1 designs were Converted." |
+    cmp -s - "$out/first.txt" || { echo "convert --to, first run:"; cat "$out/first.txt"; exit 1; }
+"$wrencat" info "$batch/Shamrock.pes" | grep -q ': PES, [0-9]* stitches, 1 colours, 49.9 x 49.3 mm$' ||
+    { echo "convert --to PES:"; "$wrencat" info "$batch/Shamrock.pes"; exit 1; }
+# Again: written as "-2", the same bytes as the first output, deleted again.
+ls "$batch" > "$out/before.txt"
+"$wrencat" convert --to pes "$batch/Shamrock.dst" > "$out/second.txt"
+printf '%s\n' "$batch/Shamrock.dst: the same as an earlier conversion: deleted $batch/Shamrock-2.pes" "" \
+    "0 designs were Converted." "" \
+    "1 designs were converted but exactly matched a previously converted file, and so were deleted." |
+    cmp -s - "$out/second.txt" || { echo "convert --to, second run:"; cat "$out/second.txt"; exit 1; }
+ls "$batch" | cmp -s - "$out/before.txt" || { echo "a duplicate left a file:"; ls "$batch"; exit 1; }
+
+# A design that fits the target's hoop only turned (SEW: 125 x 89.9 mm) is turned.
+cp "$corpus/dst/myemb-keep-calm-and-work-out.dst" "$batch/Calm.dst"
+chmod u+w "$batch/Calm.dst"
+"$wrencat" convert --to sew "$batch/Calm.dst" > "$out/turned.txt"
+printf '%s\n' "$batch/Calm.dst: converted, turned to fit: $batch/Calm.sew" "" "1 designs were Converted." "" \
+    "1 designs were rotated in order to fit in the new hoop." |
+    cmp -s - "$out/turned.txt" || { echo "convert --to, turned:"; cat "$out/turned.txt"; exit 1; }
+"$wrencat" info "$batch/Calm.sew" | grep -q ': SEW, [0-9]* stitches, 7 colours, 97.1 x 60.6 mm$' ||
+    { echo "the turned design:"; "$wrencat" info "$batch/Calm.sew"; exit 1; }
+
+# A file that is not read fails the command, and the others are still converted.
+: > "$batch/Broken.dst"
+status=0
+"$wrencat" convert --to exp "$batch/Broken.dst" "$batch/Shamrock.dst" > "$out/broken.txt" || status=$?
+printf '%s\n' "$batch/Broken.dst: not read" "$batch/Shamrock.dst: converted: $batch/Shamrock.exp" "" \
+    "1 designs were Converted." "" "1 designs could not be successfully read." |
+    cmp -s - "$out/broken.txt" || { echo "convert --to with a broken file:"; cat "$out/broken.txt"; exit 1; }
+[ "$status" -eq 1 ] || { echo "a file not read must give exit 1, got $status"; exit 1; }
+# Wrong command lines write nothing: PEC is not a type to convert to.
+ls "$batch" > "$out/before.txt"
+for args in "--to pec $batch/Shamrock.dst" "--to abc $batch/Shamrock.dst" "--to pes" \
+    "--to pes --no-fit $batch/Shamrock.dst" "--split --to"; do
+    status=0
+    "$wrencat" convert $args > /dev/null 2>&1 || status=$?
+    [ "$status" -eq 2 ] || { echo "convert $args: expected exit 2, got $status"; exit 1; }
+done
+ls "$batch" | cmp -s - "$out/before.txt" || { echo "a wrong command line wrote:"; ls "$batch"; exit 1; }
+
+# --split with the target's own criteria (no settings file): 15 colours are two parts for PCS
+# (14 a part), one design for XXX (15 a part); DST has no criteria and is written whole.
+rm -f "$out/bin/Wren-Tools.ini"
+cp "$corpus/pes/pyemb-reorder.pes" "$batch/Reorder.pes"
+chmod u+w "$batch/Reorder.pes"
+"$out/bin/wrencat" convert --to pcs --split "$batch/Reorder.pes" > "$out/split.txt"
+printf '%s\n' "$batch/Reorder.pes: converted in 2 parts: $batch/Reorder-a.pcs, $batch/Reorder-b.pcs" "" \
+    "1 designs were Converted." |
+    cmp -s - "$out/split.txt" || { echo "convert --to --split:"; cat "$out/split.txt"; exit 1; }
+for part in a:14 b:1; do
+    "$wrencat" info "$batch/Reorder-${part%:*}.pcs" | grep -q ": PCS, [0-9]* stitches, ${part#*:} colours, " ||
+        { echo "part $part:"; "$wrencat" info "$batch/Reorder-${part%:*}.pcs"; exit 1; }
+done
+[ ! -e "$batch/Reorder.pcs" ] && [ ! -e "$batch/Reorder-c.pcs" ] || { echo "--split wrote more than the parts"; ls "$batch"; exit 1; }
+"$out/bin/wrencat" convert --to pcs --split "$batch/Reorder.pes" | grep -q ': the same as an earlier conversion: deleted ' ||
+    { echo "parts converted twice are not duplicates"; exit 1; }
+[ -z "$(ls "$batch" | grep '^Reorder-2')" ] || { echo "duplicate parts were left:"; ls "$batch"; exit 1; }
+for target in xxx dst; do
+    line=$("$out/bin/wrencat" convert --to $target --split "$batch/Reorder.pes" 2> /dev/null | head -n 1)
+    [ "$line" = "$batch/Reorder.pes: converted: $batch/Reorder.$target" ] || { echo "--split to $target: $line"; exit 1; }
+done
+
+# --delete-sources: a source goes only once its output is kept and read back; a duplicate's and
+# an oversized design's sources stay. A ZIP entry goes from its ZIP file.
+cp "$corpus/dst/emm-shamrockin.dst" "$batch/Gone.dst"
+cp "$corpus/pes/woven-full_year_visualization.pes" "$batch/Large.pes"
+chmod u+w "$batch"/*
+"$wrencat" convert --to csd "$batch/Shamrock.dst" > /dev/null
+status=0
+"$wrencat" convert --to csd --delete-sources "$batch/Gone.dst" "$batch/Shamrock.dst" "$batch/Large.pes" \
+    > "$out/delete.txt" || status=$?
+printf '%s\n' "$batch/Gone.dst: converted: $batch/Gone.csd; source deleted" \
+    "$batch/Shamrock.dst: the same as an earlier conversion: deleted $batch/Shamrock-2.csd" \
+    "$batch/Large.pes: will not fit the hoops of the target: not converted" "" \
+    "1 designs were Converted." "" \
+    "1 designs were converted but exactly matched a previously converted file, and so were deleted." "" \
+    "1 designs will not fit in the new hoop and were not converted." |
+    cmp -s - "$out/delete.txt" || { echo "convert --to --delete-sources:"; cat "$out/delete.txt"; exit 1; }
+[ "$status" -eq 1 ] || { echo "an oversized design must give exit 1, got $status"; exit 1; }
+[ ! -e "$batch/Gone.dst" ] && [ -e "$batch/Gone.csd" ] && [ -e "$batch/Shamrock.dst" ] && [ -e "$batch/Large.pes" ] &&
+    [ ! -e "$batch/Large.csd" ] || { echo "--delete-sources deleted the wrong files:"; ls "$batch"; exit 1; }
+cp "$pack" "$out/delete.zip"
+chmod u+w "$out/delete.zip"
+"$wrencat" convert --to dst --delete-sources "$out/delete.zip/knight/knight.pes" > "$out/zip.txt"
+# The ZIP file holds a knight.dst of its own, so the output is numbered, in the system's path form.
+grep -qxF "$out/delete.zip/knight/knight.pes: converted: $out/delete.zip\\knight/knight-2.dst; source deleted" "$out/zip.txt" ||
+    { echo "--delete-sources on a ZIP entry:"; cat "$out/zip.txt"; exit 1; }
+unzip -tqq "$out/delete.zip" > /dev/null || { echo "the ZIP file does not test clean"; exit 1; }
+unzip -Z1 "$out/delete.zip" | grep -q '^knight/knight-2\.dst$' && ! unzip -Z1 "$out/delete.zip" | grep -q '^knight/knight\.pes$' ||
+    { echo "the ZIP file after --delete-sources:"; unzip -Z1 "$out/delete.zip"; exit 1; }
+
 # The PES tools, on copies: one line per file with its result, then the command's summary.
 tools="$out/tools"
 mkdir "$tools"

@@ -285,6 +285,46 @@ TEST(ConvertBatch, SplitPartsAndTheRefusedTenthPart) {
     EXPECT_FALSE(FileIsThere(folder + "/Blocks.hus"));
 }
 
+// An XXX output comes with its picture (".bmc") beside it, in the ZIP file for an entry, whole or
+// in parts; an output deleted again as a duplicate takes its picture along.
+TEST(ConvertBatch, XxxPicturesComeAndGoWithTheirOutputs) {
+    SetZipDisplayMode(ZipShowAsFolders);
+    std::string folder = TempPath("batch-xxx");
+    MakeFolder(folder);
+    Design* blocks = ColourBlocks(FileTypeDst, 20);
+    ASSERT_EQ(WriteDesign(blocks, (folder + "/Blocks.dst").c_str(), nullptr, FileTypeDst, false), ResultOk);
+    FreeDesign(blocks);
+    Bytes bytes = ReadBytes(folder + "/Blocks.dst");
+    std::string entry = folder + "/pack.zip/Blocks.dst";
+    ASSERT_TRUE(WriteZipEntry(entry.c_str(), bytes.data(), bytes.size()));
+    SplitCriteria criteria = {1, 1, 10, 0, 0, 0, 1};
+    auto picture = [](const char* path) {
+        char out[ZipPathSize];
+        return ChangePathExtension(path, "bmc", out) && DesignFileExists(out);
+    };
+    const struct {
+        std::string source;
+        bool split;
+    } cases[] = {{folder + "/Blocks.dst", false}, {folder + "/Blocks.dst", true}, {entry, false}, {entry, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source + (c.split ? ", split" : ""));
+        ConversionJob job = JobFor(FileTypeXxx);
+        job.split = c.split ? &criteria : nullptr;
+        ConvertedDesign first, second;
+        ASSERT_EQ(ConvertDesignFile(c.source.c_str(), job, &first), ConvertDone);
+        EXPECT_EQ(first.partCount, c.split ? 2 : 0);
+        char path[ZipPathSize];
+        for (int32_t k = 1; ConvertedFilePath(first, k, path); ++k) EXPECT_TRUE(picture(path)) << path;
+        ASSERT_EQ(ConvertDesignFile(c.source.c_str(), job, &second), ConvertDuplicate);
+        if (!c.split) {
+            EXPECT_FALSE(picture(second.output)) << second.output;
+        }
+        for (int32_t k = 1; k <= second.partCount && MakePartName(second.output, k, path); ++k)
+            EXPECT_FALSE(picture(path)) << path;
+    }
+    SetZipDisplayMode(ZipShowAsFiles);
+}
+
 TEST(ExtractBatch, SecondExtractionIsADuplicateAndTheEntryGoesOnlyWhenAsked) {
     SetZipDisplayMode(ZipShowAsFolders);
     std::string folder = TempPath("extract");
