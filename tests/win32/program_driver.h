@@ -375,14 +375,14 @@ inline std::string IniValue(const std::string& ini, const char* section, const c
     return value;
 }
 
-// A new settings file: the catalog starts in `designs`, every supported type, ZIP files not shown,
-// a LayoutRows x LayoutColumns summary layout at 100 %.
-inline bool WriteSettings(const std::string& ini, const std::string& designs) {
+// A new settings file: the catalog starts in `designs`, every supported type, ZIP files shown as
+// `zipDisplay` says ("Nothing": not at all), a LayoutRows x LayoutColumns summary layout at 100 %.
+inline bool WriteSettings(const std::string& ini, const std::string& designs, const char* zipDisplay = "Nothing") {
     DeleteFileA(ini.c_str());
     const char* const entries[][3] = {
         {"PathNames", "Starting Directory", designs.c_str()},
         {"PathNames", "Starting File Type(s)", "All Supported Types"},
-        {"PathNames", "Display Zip As", "Nothing"},
+        {"PathNames", "Display Zip As", zipDisplay},
         {"PageSetup", "Zoom", "100 Percent"},
         {"PageSetup", "Rows", LayoutRowsText},
         {"PageSetup", "Columns", LayoutColumnsText},
@@ -425,10 +425,11 @@ inline bool SelectAllFiles(int files) {
 
 // The program of the scratch folder `scratch`, with catsvc.dll from beside `source` and a new
 // settings file for `designs`, started there; true once its main window is there.
-inline bool LaunchProgram(const std::string& source, const std::string& scratch, const std::string& designs) {
+inline bool LaunchProgram(const std::string& source, const std::string& scratch, const std::string& designs,
+                          const char* zipDisplay = "Nothing") {
     bool ready = CopyInto(source, scratch, "Wren-Catalog+.exe") &&
                  CopyInto(FolderOf(source) + "\\catsvc.dll", scratch, "catsvc.dll") &&
-                 WriteSettings(scratch + "\\Wren-Tools.ini", designs);
+                 WriteSettings(scratch + "\\Wren-Tools.ini", designs, zipDisplay);
     if (!Check(ready, "the program, catsvc.dll and a prepared Wren-Tools.ini are in the scratch folder"))
         return false;
     if (!Check(StartProgram(scratch + "\\Wren-Catalog+.exe", scratch), "the program starts")) return false;

@@ -288,6 +288,19 @@ void CheckRun(const Run& run, const std::string& designs, const std::string& ini
     std::set<std::string> before = FilesOf(designs);
     Summary summary = ConvertThroughWizard(run, expected, what);
     std::vector<std::string> added = NewFiles(before, FilesOf(designs));
+    // An XXX design comes with its picture file.
+    std::vector<std::string> pictures;
+    for (size_t i = added.size(); i-- > 0;) {
+        size_t dot = added[i].rfind('.');
+        if (dot != std::string::npos && _stricmp(added[i].c_str() + dot + 1, "bmc") == 0) {
+            pictures.push_back(added[i]);
+            added.erase(added.begin() + long(i));
+        }
+    }
+    if (target == FileTypeXxx)
+        CheckEqual(long(pictures.size()), long(added.size()), (what + ": every XXX file has its picture").c_str());
+    else
+        CheckEqual(long(pictures.size()), 0, (what + ": no picture file is made").c_str());
     if (run.cancel && !summary.shown) {
         Check(added.empty(), (what + ": cancelled before any design, no summary and no new file").c_str());
         return;
@@ -351,6 +364,81 @@ void CheckRun(const Run& run, const std::string& designs, const std::string& ini
     if (target == FileTypePes) *firstPesConverted = summary.converted;
 }
 
+// --- Extraction ---------------------------------------------------------------------------------
+
+const char ExtractWizardTitle[] = "Extract ZIP'd Files";
+const char ExtractTitle[] = "Extracting Zip Files";
+const char DragonZip[] = "zip\\myemb-dragon-redwork.zip"; // eight designs the catalog shows, in a folder
+const int DragonDesigns = 8;
+const char* const DragonTypes[] = {"csd", "dst", "exp", "hus", "pcs", "pes", "sew", "xxx"};
+
+// Runs "&Extract ZIP'd Files..." over the whole catalog, showing the extracted files as well as
+// the entries; answers the summary's text, empty when none came.
+std::string ExtractThroughWizard(const std::string& what) {
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_EXTRACT_ZIP, 0), 0);
+    HWND page = WaitForDialogWith(ExtractWizardTitle, IDC_RANGE_CATALOG, 0, StepLimitMs);
+    if (!Check(page != nullptr, (what + ": page 1 of \"Extract ZIP'd Files\" opens").c_str())) return "";
+    Check(ClickRadio(page, IDC_RANGE_CATALOG), (what + ": \"&Entire Catalog of ZIP'd Files\" is chosen").c_str());
+    Click(page, IDC_WIZARD_NEXT);
+    page = WaitForDialogWith(ExtractWizardTitle, IDC_DISPLAY_BOTH, 0, StepLimitMs);
+    if (!Check(page != nullptr, (what + ": page 2 offers what the catalog will show").c_str())) return "";
+    char count[40];
+    snprintf(count, sizeof count, "\n%d Files", DragonDesigns);
+    std::string shown = ControlText(GetDlgItem(page, IDC_WIZARD_COUNT));
+    Check(shown == count, (what + ": page 2 counts only the designs inside the ZIP file (shows \"" + shown + "\")").c_str());
+    Check(ClickRadio(page, IDC_DISPLAY_BOTH), (what + ": \"&Both Original And Extracted Files\" is chosen").c_str());
+    Click(page, IDC_WIZARD_FINISH);
+    HWND box = nullptr;
+    WaitUntil([&] { return (box = FindSummaryBox(ExtractTitle)) != nullptr; });
+    if (!Check(box != nullptr, (what + ": the summary box \"Extracting Zip Files\" shows").c_str())) return "";
+    std::string text = ControlText(GetDlgItem(box, MessageTextId));
+    Click(box, IDOK);
+    WaitUntil([&] { return !IsWindow(box); });
+    return text;
+}
+
+void CheckExtraction(const std::string& source, const std::string& corpus, const std::string& scratch) {
+    std::string folder = scratch + "\\zips";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    bool ready = CopyFileA((corpus + "\\" + DragonZip).c_str(), (folder + "\\dragon.zip").c_str(), FALSE) &&
+                 CopyFileA((corpus + "\\dst\\emm-shamrockin.dst").c_str(), (folder + "\\plain.dst").c_str(), FALSE);
+    if (!Check(ready, "extraction: a folder holds a ZIP file of designs and a plain design")) return;
+    if (LaunchProgram(source, scratch, folder, "Files") && SelectAllFiles(DragonDesigns + 1)) {
+        std::set<std::string> before = FilesOf(folder);
+        std::string text = ExtractThroughWizard("extraction");
+        std::vector<std::string> added = NewFiles(before, FilesOf(folder));
+        char expected[300];
+        snprintf(expected, sizeof expected, "%d files were Extracted.", DragonDesigns);
+        Check(text == expected, ("extraction: the summary says \"" + text + "\"").c_str());
+        bool named = added.size() == size_t(DragonDesigns);
+        for (const char* type : DragonTypes)
+            named &= ContainsFile(FilesOf(folder), ("dragon-redwork." + std::string(type)).c_str());
+        Check(named, "extraction: each design lies beside the ZIP file under its own name, the plain file untouched");
+        int same = 0;
+        for (const char* type : DragonTypes) {
+            std::string file = folder + "\\dragon-redwork." + type;
+            FileTypeId kind = FileTypeOfPath(file.c_str());
+            int32_t result = -1;
+            void* loaded = LoadDesign(kind, file.c_str(), nullptr, &result, 0);
+            same += loaded != nullptr && result == ResultOk;
+            FreeDesignObject(kind, loaded);
+        }
+        CheckEqual(same, DragonDesigns, "extraction: every extracted file loads as a design");
+
+        std::string again = ExtractThroughWizard("extraction again");
+        snprintf(expected, sizeof expected,
+                 "0 files were Extracted.\n\n%d files were extracted but exactly matched a previously extracted "
+                 "file, and so were deleted.",
+                 DragonDesigns);
+        Check(again == expected, ("extraction again: only duplicates (\"" + again + "\")").c_str());
+        Check(NewFiles(before, FilesOf(folder)).size() == added.size(),
+              "extraction again: no new file is left");
+        PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+        WaitForSingleObject(program.hProcess, StartLimitMs);
+    }
+    EndProgram();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -379,5 +467,6 @@ int main(int argc, char** argv) {
               "the program ends after WM_CLOSE");
     }
     EndProgram();
+    CheckExtraction(source, corpus, scratch);
     return Finish();
 }
