@@ -19,7 +19,11 @@
 #include "app/win32/batch_range.h"
 #include "resources/resource.h"
 #include "services/settings.h"
+#include "design/design.h"
+#include "design/frame.h"
+#include "design/type_handlers.h"
 #include "tools/win32/batch_status.h"
+#include "tools/win32/convert_wizard.h"
 #include "win32_test.h"
 
 namespace {
@@ -358,6 +362,65 @@ void EndSound() {
     PlaySoundA(nullptr, nullptr, 0);
 }
 
+// A design of `colours` colours, each a stitch `step` to the right of the last.
+bool WriteRow(const std::string& path, int32_t colours, int32_t step) {
+    Design* design = CreateDesign(FileTypeDst, colours * 3 + 4);
+    bool made = design != nullptr;
+    for (int32_t k = 0; k < colours && made; ++k)
+        made = AppendColourChange(design, k + 1) && AppendRecord(design, k * step, 0, Stitch) &&
+               AppendRecord(design, k * step, 30, Stitch);
+    made = made && WriteDesign(design, path.c_str(), nullptr, FileTypeDst, false) == ResultOk;
+    FreeDesign(design);
+    return made;
+}
+
+std::string refusal;
+void DismissRefusal(HWND dialog) {
+    char text[300] = "";
+    GetDlgItemTextA(dialog, 0xFFFF, text, sizeof text);
+    refusal = text;
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+// One design converted before another program opens it: beside its source, numbered when the
+// name is taken; refused with a message when SEW cannot take it.
+void ConvertOne(HWND owner) {
+    char folder[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    std::string small = std::string(folder) + "\\one.dst", many = std::string(folder) + "\\many.dst",
+                wide = std::string(folder) + "\\wide.dst";
+    if (!Check(WriteRow(small, 2, 20) && WriteRow(many, 13, 20) && WriteRow(wide, 2, 3000),
+               "convert one: three DST designs are made"))
+        return;
+    char output[MAX_PATH];
+    int32_t result = ConvertOneDesign(owner, small.c_str(), FileTypeDst, FileTypePes, output);
+    Check(result == ResultOk && std::string(output) == std::string(folder) + "\\one.pes",
+          "convert one: a DST design becomes one.pes beside it");
+    result = ConvertOneDesign(owner, small.c_str(), FileTypeDst, FileTypePes, output);
+    Check(result == ResultOk && std::string(output) == std::string(folder) + "\\one-2.pes",
+          "convert one: a second time it becomes one-2.pes");
+    int32_t loaded = -1;
+    void* design = LoadDesign(FileTypePes, output, nullptr, &loaded, 0);
+    Check(design != nullptr && loaded == ResultOk, "convert one: the output loads as PES");
+    FreeDesignObject(FileTypePes, design);
+
+    const struct {
+        const std::string* path;
+        const char* message;
+        const char* what;
+    } refused[] = {
+        {&many, "This design has too many colors and must be split.  Use \"Tools Convert Design Files...\"",
+         "convert one: 13 colours to SEW are refused with a message"},
+        {&wide, "Design cannot fit into hoop.", "convert one: a design wider than every SEW hoop is refused"},
+    };
+    for (const auto& r : refused) {
+        refusal.clear();
+        Drive(DismissRefusal);
+        result = ConvertOneDesign(owner, r.path->c_str(), FileTypeDst, FileTypeSew, output);
+        Check(result == ResultUnused32 && refusal == r.message && output[0] == 0, r.what);
+    }
+}
+
 int RunChild() {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
@@ -377,6 +440,7 @@ int RunChild() {
     RangeDialog(owner);
     DesignBatch(owner);
     EndSound();
+    ConvertOne(owner);
     DestroyWindow(owner);
     return Finish();
 }
