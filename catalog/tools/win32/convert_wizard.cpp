@@ -379,10 +379,22 @@ void EndBatch(int32_t processed, int32_t display, int32_t selectedCell) {
     RecomposePage(false);
 }
 
+// The loop of both batches: `step`(index, path) for each entry of the range that has a file,
+// until Cancel is pressed in the status dialog or a step answers false (the user ended the batch
+// at a failure). Answers whether the batch was cut short.
+template <typename Step>
+bool RunRange(const Wizard& wizard, Step step) {
+    char path[ZipPathSize];
+    for (int32_t index = wizard.first; index <= wizard.last; ++index) {
+        if (PollBatchStatus() == BatchCancelled) return true;
+        if (GetCatalogFilePath(index, path) && !step(index, path)) return true;
+    }
+    return false;
+}
+
 // Converts the range; answers whether anything was processed (or the run was not cancelled).
-bool RunConversion(HWND window, Wizard& wizard, ConversionCounts& counts, bool& cancelled) {
+bool RunConversion(HWND window, Wizard& wizard, ConversionCounts& counts) {
     counts = ConversionCounts{};
-    cancelled = false;
     ConversionJob job = {};
     job.target = wizard.choices.target;
     job.fit = wizard.choices.fit;
@@ -391,20 +403,11 @@ bool RunConversion(HWND window, Wizard& wizard, ConversionCounts& counts, bool& 
     job.verify = wizard.choices.deleteSources != 0;
     job.retryWrite = AskRetryWrite;
     job.data = window;
-    char path[ZipPathSize];
-    for (int32_t index = wizard.first; index <= wizard.last; ++index) {
-        if (PollBatchStatus() == BatchCancelled) {
-            cancelled = true;
-            break;
-        }
-        if (!GetCatalogFilePath(index, path)) continue;
+    bool cancelled = RunRange(wizard, [&](int32_t index, const char* path) {
         ConvertedDesign design;
         int32_t outcome = ConvertDesignFile(path, job, &design);
-        if (outcome == ConvertPassedOver) continue;
-        if (outcome == ConvertStopped) {
-            cancelled = true;
-            break;
-        }
+        if (outcome == ConvertPassedOver) return true;
+        if (outcome == ConvertStopped) return false;
         CountConversion(design, &counts);
         if (outcome == ConvertDone) {
             char files[MaxSplitParts][ZipPathSize];
@@ -418,27 +421,19 @@ bool RunConversion(HWND window, Wizard& wizard, ConversionCounts& counts, bool& 
             if (wizard.choices.deleteSources) DeleteConvertedSource(path, design);
         }
         UpdateBatchStatus(++counts.processed);
-    }
+        return true;
+    });
     return counts.processed > 0 || !cancelled;
 }
 
-bool RunExtraction(HWND window, Wizard& wizard, ExtractionCounts& counts, bool& cancelled) {
+// Extracts the range; entries outside ZIP files count as processed.
+bool RunExtraction(HWND window, Wizard& wizard, ExtractionCounts& counts) {
     counts = ExtractionCounts{};
-    cancelled = false;
     bool folders = ZipDisplayMode() == ZipShowAsFolders;
-    char path[ZipPathSize];
-    for (int32_t index = wizard.first; index <= wizard.last; ++index) {
-        if (PollBatchStatus() == BatchCancelled) {
-            cancelled = true;
-            break;
-        }
-        if (!GetCatalogFilePath(index, path)) continue;
+    bool cancelled = RunRange(wizard, [&](int32_t index, const char* path) {
         ExtractedFile file;
         int32_t outcome = ExtractDesignFile(path, wizard.choices.deleteSources != 0, AskRetryExtract, window, &file);
-        if (outcome == ExtractStopped) {
-            cancelled = true;
-            break;
-        }
+        if (outcome == ExtractStopped) return false;
         CountExtraction(file, &counts);
         if (outcome == ExtractDone) {
             const char* names[1] = {file.output};
@@ -446,7 +441,8 @@ bool RunExtraction(HWND window, Wizard& wizard, ExtractionCounts& counts, bool& 
             if (wizard.choices.deleteSources) DeleteExtractedSource(path, file);
         }
         UpdateBatchStatus(++counts.processed);
-    }
+        return true;
+    });
     return counts.processed > 0 || !cancelled;
 }
 
@@ -485,8 +481,7 @@ void ConvertCommand(HWND window, int, bool) {
     View.selectedCell = -1;
     OpenBatchStatus(window, ConvertTitle, wizard.fileCount, 0);
     ConversionCounts counts;
-    bool cancelled;
-    bool summary = RunConversion(window, wizard, counts, cancelled);
+    bool summary = RunConversion(window, wizard, counts);
     EndBatch(counts.processed, wizard.choices.filesToDisplay, selectedCell);
     if (!summary) return;
     char text[1024];
@@ -508,8 +503,7 @@ void ExtractZipCommand(HWND window, int, bool) {
     View.selectedCell = -1;
     OpenBatchStatus(window, ExtractTitle, entries, 0);
     ExtractionCounts counts;
-    bool cancelled;
-    bool summary = RunExtraction(window, wizard, counts, cancelled);
+    bool summary = RunExtraction(window, wizard, counts);
     int32_t display = ZipDisplayMode() == ZipShowAsFolders ? DisplayOriginal : wizard.choices.filesToDisplay;
     EndBatch(counts.processed, display, selectedCell);
     if (!summary) return;
