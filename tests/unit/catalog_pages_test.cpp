@@ -201,13 +201,38 @@ TEST(ViewRules, TableOfContentsIndentsSubFoldersUnderTheSharedPart) {
 }
 
 TEST(PageLayout, GridCountsAndLengths) {
-    const int32_t counts[][2] = {{0, 1}, {-3, 1}, {1, 1}, {10, 10}, {11, 9}, {500, 9}};
+    // 1 to 10: a count above the limit takes the limit.
+    const int32_t counts[][2] = {{0, 1}, {-3, 1}, {1, 1}, {9, 9}, {10, 10}, {11, 10}, {15, 10}, {500, 10}};
     for (const auto& c : counts) EXPECT_EQ(ClampGridCount(c[0]), c[1]) << c[0];
     const struct {
         const char* text;
+        char decimal;
         int32_t thousandths;
-    } lengths[] = {{"0.5", 500}, {"1.25\"", 1250}, {"0,1", 100}, {" 2", 2000}, {"0.1239", 123}, {"abc", 0}, {"-0.5", -500}};
-    for (const auto& c : lengths) EXPECT_EQ(ParseLength(c.text), c.thousandths) << c.text;
+    } lengths[] = {
+        {"0.5", '.', 500},    {"1.234", '.', 1234}, {"1.25\"", '.', 1250}, {" 2", '.', 2000},
+        {"0.1239", '.', 123}, {"0.29", '.', 290},   {"4.35", '.', 4350},   {"abc", '.', 0},
+        {"-0.5", '.', -500},  {"0,5", ',', 500},    {"0,5", '.', 0},       {"1.5", ',', 1000},
+        {"", '.', 0},         {".75", '.', 750},
+    };
+    for (const auto& c : lengths) EXPECT_EQ(ParseLength(c.text, c.decimal), c.thousandths) << c.text << c.decimal;
+}
+
+TEST(PageLayout, LengthsShowTwoSignificantDigitsAndAnInchSign) {
+    const struct {
+        int32_t thousandths;
+        char decimal;
+        const char* text;
+    } lengths[] = {
+        {500, '.', "0.5\""}, {1234, '.', "1.2\""}, {1260, ',', "1,3\""}, {100, '.', "0.1\""},
+        {0, '.', "0\""},     {2000, ',', "2\""},   {12000, '.', "12\""}, {75, '.', "0.075\""},
+    };
+    char text[LengthTextSize];
+    for (const auto& c : lengths) {
+        FormatLength(c.thousandths, c.decimal, text);
+        EXPECT_STREQ(text, c.text) << c.thousandths;
+        // What is shown reads back as the value it shows.
+        EXPECT_EQ(ParseLength(text, c.decimal), ParseLength(c.text, c.decimal));
+    }
 }
 
 // Settings of the test's own: key number -> text.
