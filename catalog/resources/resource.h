@@ -114,3 +114,15 @@
 #define CMD_ZOOM_50 407
 #define CMD_ZOOM_25 408
 #define CMD_ZOOM_FIT 409
+
+// The "Page Layout" dialog (catalog/app/win32/page_layout_dialog.rc): the system page-setup dialog's
+// template with the summary grid, the summary data and a button that saves the settings.
+#define IDD_PAGE_LAYOUT 2020
+#define IDC_LAYOUT_SAVE 1006
+#define IDC_LAYOUT_FILENAME_ONLY 1007
+#define IDC_LAYOUT_SEW_SUMMARY 1008
+#define IDC_LAYOUT_COLOR_BREAKS 1009
+#define IDC_LAYOUT_COLUMNS 1159
+#define IDC_LAYOUT_ROWS 1160
+#define IDC_LAYOUT_COLUMN_SPACE 1161
+#define IDC_LAYOUT_ROW_SPACE 1162

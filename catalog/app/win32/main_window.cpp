@@ -11,6 +11,7 @@
 #include "app/win32/menu_state.h"
 #include "app/win32/not_available.h"
 #include "app/win32/page_commands.h"
+#include "app/win32/page_layout_dialog.h"
 #include "app/win32/page_picture.h"
 #include "app/win32/print_commands.h"
 #include "app/win32/view_commands.h"
@@ -18,6 +19,7 @@
 #include "print/page_geometry.h"
 #include "print/page_layout.h"
 #include "print/win32/page_geometry_win32.h"
+#include "print/win32/printer_state.h"
 #include "render/design_text.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/gdi_draw.h"
@@ -58,6 +60,8 @@ int32_t ScreenResolution(int index) {
     return dpi > 0 ? dpi : 96;
 }
 
+} // namespace
+
 // The device fields of the view for the screen at the current zoom, and cell fonts to match.
 void UseScreenDevice() {
     int32_t zoom = abs(View.zoom);
@@ -70,6 +74,8 @@ void UseScreenDevice() {
     View.headerHeight = HeaderHeight(screen);
     ReleaseDC(nullptr, screen);
 }
+
+namespace {
 
 void ClientSize(HWND window, int32_t* width, int32_t* height) {
     RECT client;
@@ -194,6 +200,8 @@ void OnCreate(HWND window) {
     LoadSampleDesign(app.sample);
     PageLayoutSettings settings = {GetSettingText, GetSettingChoice};
     LoadPageLayout(View, settings);
+    GetPaperSize(&View.paperWidth, &View.paperHeight);
+    ApplySavedOrientation(View, GetSettingChoice(SettingOrientation));
     NumberCatalog(CellsPerPageOf(View), -1);
     SetUpZoom(window);
     MarkMenu(GetMenu(window));
@@ -290,7 +298,7 @@ const CommandRoute Commands[] = {
     {CMD_LAST_PAGE, PageCommand},
     {CMD_GOTO_PAGE, PageCommand},
     {CMD_TABLE_OF_CONTENTS, PageCommand},
-    {CMD_PAGE_LAYOUT, NotAvailableCommand},
+    {CMD_PAGE_LAYOUT, PageLayoutCommand},
     {CMD_SETTINGS, NotAvailableCommand},
     {CMD_FIND_TEXT, NotAvailableCommand},
     {CMD_FIND_NAME, NotAvailableCommand},
@@ -405,6 +413,8 @@ int32_t SelectedCatalogIndex() {
 }
 
 HBITMAP PagePicture() { return app.picture; }
+
+const SampleDesign& ProgramSampleDesign() { return app.sample; }
 
 void PaintPagePicture(HWND window, int32_t x, int32_t y, bool withSelection) {
     PAINTSTRUCT paint;

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "app/win32/page_picture.h"
 #include "print/view_state.h"
 
 extern const char MainClassName[];
@@ -21,6 +22,10 @@ HWND CreateMainWindow(HINSTANCE instance);
 // The program's instance, as RegisterMainClass was given it: the program's resources.
 HINSTANCE ProgramInstance();
 
+// Sets the view up for the screen at the current zoom: resolutions, cell fonts and header height.
+void UseScreenDevice();
+// The built-in design the empty catalog and the Page Layout preview show.
+const SampleDesign& ProgramSampleDesign();
 // Composes the current page again; `resetScroll` moves the view back to the page's corner.
 void RecomposePage(bool resetScroll);
 // Shows page `page` of the catalog, composed afresh.

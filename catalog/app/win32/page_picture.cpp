@@ -24,6 +24,7 @@ const char SampleLabel[] = "Wren-Catalog Plus";
 namespace {
 
 const char EmptyCatalogTitle[] = "Wren Tools";
+const char PreviewTitle[] = "WRENWRENWREN";
 const char ContentsTitle[] = "WREN-Catalog";
 enum : int32_t { TitleFont = 1, PageNumberFont = 2, DateFont = 3, ContentsFont = 3 };
 
@@ -266,6 +267,28 @@ void DrawCatalogPage(HDC dc, const ViewState& view, const SampleDesign& sample, 
     } else {
         DrawEmptyCatalogPage(dc, view, sample);
     }
+}
+
+void DrawLayoutPreview(HDC dc, const ViewState& view, const SampleDesign& sample) {
+    DrawPageHeader(dc, view, PreviewTitle, nullptr, 1, 1);
+    RECT first = CellOf(view, 0);
+    int32_t width = first.right - first.left, height = first.bottom - first.top;
+    if (width <= 0 || height <= 0) return;
+    HDC cellDc = CreateCompatibleDC(dc);
+    HBITMAP cell = cellDc != nullptr ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+    if (cell != nullptr) {
+        HGDIOBJ oldBitmap = SelectObject(cellDc, cell);
+        RECT whole = {0, 0, width, height};
+        FillRect(cellDc, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        DrawSampleCell(cellDc, view, sample, whole, view.dataDisplay, false);
+        for (int32_t index = 0; index < GridCells(view); ++index) {
+            RECT rect = CellOf(view, index);
+            BitBlt(dc, rect.left, rect.top, width, height, cellDc, 0, 0, SRCCOPY);
+        }
+        SelectObject(cellDc, oldBitmap);
+        DeleteObject(cell);
+    }
+    if (cellDc != nullptr) DeleteDC(cellDc);
 }
 
 HBITMAP ComposePagePicture(const ViewState& view, const SampleDesign& sample) {

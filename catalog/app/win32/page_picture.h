@@ -29,6 +29,10 @@ extern const char SampleLabel[];
 // through an off-screen bitmap each.
 void DrawCatalogPage(HDC dc, const ViewState& view, const SampleDesign& sample, bool screen);
 
+// The Page Layout dialog's preview of a summary page in `view` (fonts made for its resolutions):
+// the header as page 1 of 1, and the sample design drawn once into a bitmap of one cell that is
+// copied into every cell. The cells stay empty when that bitmap cannot be made.
+void DrawLayoutPreview(HDC dc, const ViewState& view, const SampleDesign& sample);
 // The cells of a page from its files' paths, in row order: each design read from disk, drawn into
 // its cell and freed at once.
 void DrawPageCells(HDC dc, const ViewState& view, const char* const paths[], int32_t count, bool screen);
