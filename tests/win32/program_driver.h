@@ -461,3 +461,41 @@ inline bool CheckDisplay() {
     DestroyWindow(probe);
     return true;
 }
+
+// The page the program shows, as "Go To Page" offers it; -1 when the dialog does not open.
+inline int ShownPage() {
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_GOTO_PAGE, 0), 0);
+    HWND dialog = WaitForProgramWindow("#32770", "Go To Page");
+    if (dialog == nullptr) return -1;
+    std::string text = ControlText(GetDlgItem(dialog, IDC_PAGE_NUMBER));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    WaitUntil([&] { return !IsWindow(dialog); });
+    return text.empty() ? -1 : atoi(text.c_str());
+}
+
+// A click into the middle of `cell` (client coordinates of the main window), handled when this
+// returns.
+inline void ClickInto(const RECT& cell) {
+    LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    Send(mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Send(mainWindow, WM_LBUTTONUP, 0, at);
+}
+
+// One value of the settings file, written (and flushed) while the program is not running.
+inline bool WriteIniValue(const std::string& ini, const char* section, const char* key, const char* value) {
+    bool ok = WritePrivateProfileStringA(section, key, value, ini.c_str()) != 0;
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
+    return ok;
+}
+
+// Types `text` into a dialog's edit box (the box tells the dialog of the change), and moves on
+// from it: the dialog hears that the box lost the focus.
+inline void TypeInto(HWND dialog, int id, const char* text) {
+    HWND edit = GetDlgItem(dialog, id);
+    Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+inline void LeaveField(HWND dialog, int id) {
+    Send(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    // Whatever the dialog posted to itself on the way has been handled once this is answered.
+    Send(dialog, WM_NULL, 0, 0);
+}
