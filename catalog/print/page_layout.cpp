@@ -21,7 +21,8 @@ int32_t ParseCount(const char* text) {
 } // namespace
 
 int32_t ClampGridCount(int32_t n) {
-    if (n > 10) return 10;
+    // Settings files written by earlier versions rely on a count beyond the grid's 10 coming back as 9.
+    if (n > 10) return 9;
     return n < 1 ? 1 : n;
 }
 

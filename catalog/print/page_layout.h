@@ -9,7 +9,7 @@
 
 enum : int { LengthTextSize = 32 };
 
-// Rows or columns as the grid takes them: 1 to 10.
+// Rows or columns as the grid takes them: 1 to 10; a count above 10 comes back as 9.
 int32_t ClampGridCount(int32_t n);
 // A count as typed ("15", "4 rows"): its decimal number clamped with ClampGridCount; letters read
 // as 0 and so give 1.

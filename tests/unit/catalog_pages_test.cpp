@@ -201,8 +201,8 @@ TEST(ViewRules, TableOfContentsIndentsSubFoldersUnderTheSharedPart) {
 }
 
 TEST(PageLayout, GridCountsAndLengths) {
-    // 1 to 10: a count above the limit takes the limit.
-    const int32_t counts[][2] = {{0, 1}, {-3, 1}, {1, 1}, {9, 9}, {10, 10}, {11, 10}, {15, 10}, {500, 10}};
+    // 1 to 10; a count above 10 comes back as 9.
+    const int32_t counts[][2] = {{0, 1}, {-3, 1}, {1, 1}, {9, 9}, {10, 10}, {11, 9}, {15, 9}, {500, 9}};
     for (const auto& c : counts) EXPECT_EQ(ClampGridCount(c[0]), c[1]) << c[0];
     const struct {
         const char* text;

@@ -75,8 +75,7 @@ void CheckSavedValues(const std::string& ini) {
 
     HWND dialog = OpenPageLayout();
     if (dialog == nullptr) return;
-    CheckField(dialog, IDC_LAYOUT_ROWS, "10",
-               "Rows 15 in the settings file shows as 10, the most there can be");
+    CheckField(dialog, IDC_LAYOUT_ROWS, "9", "Rows 15 in the settings file shows as 9");
     CheckField(dialog, IDC_LAYOUT_COLUMNS, "2", "Columns shows the settings file's 2");
     CheckField(dialog, edt4, "1.2\"",
                "a left margin of 1.234 inches shows as 1.2\" (two significant digits)");
@@ -93,7 +92,7 @@ void CheckSavedValues(const std::string& ini) {
         const char* shown;
         const char* what;
     } typed[] = {
-        {IDC_LAYOUT_ROWS, "15", "10", "Rows typed as 15 becomes 10 when the field is left"},
+        {IDC_LAYOUT_ROWS, "15", "9", "Rows typed as 15 becomes 9 when the field is left"},
         {IDC_LAYOUT_ROWS, "0", "1", "Rows typed as 0 becomes 1"},
         {IDC_LAYOUT_COLUMNS, "10", "10", "Columns typed as 10 stays 10"},
         {IDC_LAYOUT_COLUMN_SPACE, "0.25", "0.25\"", "Space Between Columns typed as 0.25 shows as 0.25\""},
