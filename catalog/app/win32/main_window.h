@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "app/win32/page_picture.h"
 #include "print/view_state.h"
 
 extern const char MainClassName[];
@@ -20,6 +21,8 @@ bool RegisterMainClass(HINSTANCE instance);
 HWND CreateMainWindow(HINSTANCE instance);
 // The program's instance, as RegisterMainClass was given it: the program's resources.
 HINSTANCE ProgramInstance();
+// The program's own design, shown while no catalog is open; the main window owns it.
+const SampleDesign& ProgramSample();
 
 // Composes the current page again; `resetScroll` moves the view back to the page's corner.
 void RecomposePage(bool resetScroll);
