@@ -46,17 +46,23 @@ bool PdfComplete(const std::string& path) {
     return tail.find("%%EOF") != std::string::npos;
 }
 
-// Waits for one new finished PDF in `folder` besides `before`, and copies it to `target`.
+// The job number in cups-pdf's name of a file, "<title>-job_<n>.pdf"; 0 without one.
+long JobNumber(const std::string& name) {
+    size_t at = name.rfind("job_");
+    return at == std::string::npos ? 0 : atol(name.c_str() + at + 4);
+}
+
+// Waits for a new finished PDF in `folder` besides `before` and copies the earliest job's one to
+// `target`.
 bool TakeNewPdf(const std::string& folder, const std::set<std::string>& before, const std::string& target) {
     std::string found;
     WaitUntil(
         [&] {
             for (const std::string& name : PdfFiles(folder))
-                if (!before.count(name) && PdfComplete(folder + "\\" + name)) {
+                if (!before.count(name) && PdfComplete(folder + "\\" + name) &&
+                    (found.empty() || JobNumber(name) < JobNumber(found)))
                     found = name;
-                    return true;
-                }
-            return false;
+            return !found.empty();
         },
         PrintLimitMs);
     if (found.empty()) return false;
@@ -135,8 +141,7 @@ void PrintCopies(const std::string& scratch, const std::string& pdfFolder, bool 
 }
 
 // Every page, three copies collated, cancelled when page 3 is printing; then the table of
-// contents, through the system's own dialog. Jobs leave CUPS in order, so once the table of
-// contents is there the cancelled job would be too, had it been finished.
+// contents, through the system's own dialog: the first document after the cancelled job.
 void PrintCancelled(const std::string& scratch, const std::string& pdfFolder) {
     std::set<std::string> before = PdfFiles(pdfFolder);
     HWND dialog = OpenSummaryDialog("cancel");
@@ -166,8 +171,6 @@ void PrintCancelled(const std::string& scratch, const std::string& pdfFolder) {
           "table of contents: the system's dialog, without the Print Resolution track bar");
     if (!RunJob(contents, "table of contents")) return;
     Check(TakeNewPdf(pdfFolder, before, scratch + "\\contents.pdf"), "table of contents: cups-pdf writes the document");
-    CheckEqual(long(PdfFiles(pdfFolder).size() - before.size()), 1,
-               "cancel: the cancelled job left no document, only the table of contents is there");
 }
 
 int RunPrint(const std::string& program, const std::string& scratch, const std::string& pdfFolder) {
@@ -291,7 +294,12 @@ int RunCheck(const std::string& scratch) {
     if (pages.size() == 9 && all.size() == size_t(PageCount))
         Check(Same(pages[0], all[1]) && Same(pages[2], all[3]), "3 copies collated: its pages are pages 2 and 4 of all");
     CheckOrder(ReadPages(scratch, "uncollated"), "3 copies uncollated", uncollated);
-    Check(!ReadPages(scratch, "contents").empty(), "table of contents: the PDF has a page");
+    // CUPS hands the jobs to cups-pdf in order: had the cancelled job been finished, its pages
+    // would be the first document after it, where the table of contents must be.
+    std::vector<Page> contents = ReadPages(scratch, "contents");
+    if (CheckEqual(long(contents.size()), 1, "cancel: the first document after the cancelled job is the table of contents, one page"))
+        CheckEqual(CountIn(contents[0], RECT{0, 0, contents[0].width, contents[0].height}, IsColoured), 0,
+                   "table of contents: a page of text, without design pictures");
     return Finish();
 }
 
