@@ -13,6 +13,7 @@ xvfb_pid=
 
 finish() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    sh "$root/cmake/pdf-printer.sh" stop
     rm -f "$log"
 }
 trap finish EXIT
@@ -62,6 +63,8 @@ for target in "$build"/fuzz/tests/fuzz/fuzz_*; do
 done
 
 echo "== Windows tests under Wine"
+# The print tests print to a real printer that writes PDF files; without one they skip.
+sh "$root/cmake/pdf-printer.sh" start 2>&1 | grep -v 'drivers are deprecated'
 if [ -z "${DISPLAY:-}" ]; then
     for n in 91 92 93 94 95 96 97 98 99; do
         [ -e "/tmp/.X$n-lock" ] && continue

@@ -71,6 +71,18 @@
 #define IDC_FIT_OVERSIZED 1419
 #define IDC_FIT_MARGIN 1420
 
+// The print job (catalog/print/win32/print_job.rc): the "Print" dialog of summary and actual-size
+// pages with its "Print Resolution" track bar, and the "Printing Catalog" status window with its
+// texts and strings.
+#define IDD_PRINT 113
+#define IDC_PRINT_RESOLUTION 1055
+#define IDD_PRINTING 2010
+#define IDC_PRINTING_DOCUMENT 401
+#define IDC_PRINTING_PRINTER 402
+#define IDC_PRINTING_PAGE 403
+#define IDS_PRINTING_DOCUMENT 601 // "Printing '%s'"
+#define IDS_PRINTING_TO 604       // "to %s on %s"
+
 // Commands of the menu "MAINMENU" and the accelerators "FileAccel".
 #define CMD_ACTUAL_SIZE_PRINT 102
 #define CMD_TABLE_OF_CONTENTS 101

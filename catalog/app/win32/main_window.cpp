@@ -19,6 +19,8 @@
 #include "print/page_geometry.h"
 #include "print/page_layout.h"
 #include "print/win32/page_geometry_win32.h"
+#include "print/win32/print_device.h"
+#include "print/win32/print_job.h"
 #include "print/win32/printer_state.h"
 #include "render/design_text.h"
 #include "render/win32/cell_text.h"
@@ -62,17 +64,10 @@ int32_t ScreenResolution(int index) {
 
 } // namespace
 
-// The device fields of the view for the screen at the current zoom, and cell fonts to match.
+// The device fields of the view for the screen at the current zoom, and cell fonts to match. Not
+// while a print job has the view: it switches back itself when it ends.
 void UseScreenDevice() {
-    int32_t zoom = abs(View.zoom);
-    View.printing = 0;
-    View.resolutionX = MulDiv(ScreenResolution(LOGPIXELSX), zoom, 100);
-    View.resolutionY = MulDiv(ScreenResolution(LOGPIXELSY), zoom, 100);
-    View.offsetX = View.offsetY = 0;
-    HDC screen = GetDC(nullptr);
-    CreateCellFonts(screen, View.resolutionX, View.resolutionY);
-    View.headerHeight = HeaderHeight(screen);
-    ReleaseDC(nullptr, screen);
+    if (!PrintJobRunning()) UseScreenDevice(View);
 }
 
 namespace {
@@ -210,6 +205,11 @@ void OnCreate(HWND window) {
 
 void OnSize(HWND window) {
     if (app.sizing) return;
+    // During a print job the view is the printer's; the page stays as it was until the job ends.
+    if (PrintJobRunning()) {
+        UpdateScrollRanges();
+        return;
+    }
     app.sizing = true;
     if (View.zoom < 0) {
         if (ComputeFit(window)) {
@@ -342,7 +342,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_TIMER:
         // Nothing of the page or its files may change while a batch is working on them.
-        if (BatchStatusWindow() == nullptr) UpdateMenuState(window);
+        // Nor may anything change under a print job, whose abort procedure delivers this too.
+        if (BatchStatusWindow() == nullptr && !PrintJobRunning()) UpdateMenuState(window);
         return 0;
     case WM_INITMENU: UpdateMenuState(window); return 0;
     case WM_HSCROLL: ScrollBy(window, SB_HORZ, LOWORD(wParam), short(HIWORD(wParam))); return 0;
@@ -376,6 +377,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 } // namespace
 
 void RecomposePage(bool resetScroll) {
+    // The view holds the printer's resolutions and fonts while a job runs: a page composed now
+    // would be the printer's page. The screen page stays as it was.
+    if (PrintJobRunning()) return;
     HBITMAP picture = ComposePagePicture(View, app.sample);
     if (picture == nullptr) return; // the previous page stays as it was
     if (app.picture != nullptr) DeleteObject(app.picture);
@@ -460,6 +464,8 @@ void FitPageTo(HWND window) {
 }
 
 HINSTANCE ProgramInstance() { return app.instance; }
+
+const SampleDesign& ProgramSample() { return app.sample; }
 
 bool RegisterMainClass(HINSTANCE instance) {
     app.instance = instance;

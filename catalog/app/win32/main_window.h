@@ -21,6 +21,8 @@ bool RegisterMainClass(HINSTANCE instance);
 HWND CreateMainWindow(HINSTANCE instance);
 // The program's instance, as RegisterMainClass was given it: the program's resources.
 HINSTANCE ProgramInstance();
+// The program's own design, shown while no catalog is open; the main window owns it.
+const SampleDesign& ProgramSample();
 
 // Sets the view up for the screen at the current zoom: resolutions, cell fonts and header height.
 void UseScreenDevice();

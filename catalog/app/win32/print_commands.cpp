@@ -3,20 +3,32 @@
 #include "app/catalog_pages.h"
 #include "app/win32/catalog.h"
 #include "app/win32/main_window.h"
-#include "app/win32/not_available.h"
 #include "app/win32/page_picture.h"
+#include "print/win32/print_job.h"
 #include "resources/resource.h"
 #include "services/settings.h"
 
 namespace {
 
-// Prints pages `firstPage` .. `lastPage` of the view as it is set up (0, 0: every page). The
-// print job itself comes with the printing part of the program.
-bool PrintCatalog(HWND window, int command, int32_t firstPage, int32_t lastPage) {
-    (void)firstPage;
-    (void)lastPage;
-    NotAvailableYet(window, command);
-    return false;
+// Draws one page of the job the way the screen page is drawn, at the printer's resolution.
+void ComposePrintedPage(HDC dc, ViewState& view, int32_t page) {
+    int32_t shown = view.currentPage;
+    view.currentPage = page;
+    DrawCatalogPage(dc, view, ProgramSample(), false);
+    view.currentPage = shown;
+}
+
+// Prints pages of the view as it is set up: the dialog offers `firstPage` .. `lastPage` (0, 0:
+// every page, with "&All" chosen). The job's title is the folder of the catalog's first file. A
+// failed or cancelled job ends without a message.
+void PrintView(HWND window, int command, int32_t firstPage, int32_t lastPage, int32_t pageCount) {
+    int32_t kind = command == CMD_PRINT_CONTENTS ? PrintContentsPages
+                   : command == CMD_ACTUAL_SIZE_PRINT ? PrintActualSizePages
+                                                      : PrintSummaryPages;
+    char title[SettingPathSize] = "";
+    if (!GetCatalogFolderPath(0, title)) title[0] = 0;
+    bool preset = firstPage > 0;
+    PrintCatalog(window, View, kind, title, pageCount, preset ? 1 : 0, firstPage, lastPage, ComposePrintedPage);
 }
 
 void PrintContents(HWND window) {
@@ -25,19 +37,19 @@ void PrintContents(HWND window) {
     ReleaseDC(nullptr, screen);
     int32_t mode = View.viewMode;
     View.viewMode = ViewTableOfContents;
-    PrintCatalog(window, CMD_PRINT_CONTENTS, 1, pages);
+    PrintView(window, CMD_PRINT_CONTENTS, 0, 0, pages);
     View.viewMode = mode;
 }
 
 void PrintSummary(HWND window) {
     if (View.viewMode == ViewSummary) {
-        PrintCatalog(window, CMD_PRINT_SUMMARY, View.currentPage, View.currentPage);
+        PrintView(window, CMD_PRINT_SUMMARY, View.currentPage, View.currentPage, GetPageCount());
         return;
     }
     View.viewMode = ViewSummary;
     View.currentLayout = SummaryLayoutCurrent;
     NumberCatalog(CellsPerPageOf(View), -1);
-    PrintCatalog(window, CMD_PRINT_SUMMARY, 0, 0);
+    PrintView(window, CMD_PRINT_SUMMARY, 0, 0, GetPageCount());
     View.viewMode = ViewActualSize;
     View.currentLayout = ActualSizeLayoutCurrent;
     NumberCatalog(CellsPerPageOf(View), -1);
@@ -60,7 +72,7 @@ void PrintActualSize(HWND window) {
         int32_t index = NumberCatalog(CellsPerPageOf(View), first);
         firstPage = index >= 0 ? index + 1 : 1;
     }
-    PrintCatalog(window, CMD_ACTUAL_SIZE_PRINT, firstPage, firstPage + count - 1);
+    PrintView(window, CMD_ACTUAL_SIZE_PRINT, firstPage, firstPage + count - 1, GetPageCount());
     if (summary) {
         View.viewMode = ViewSummary;
         View.currentLayout = SummaryLayoutCurrent;
