@@ -389,6 +389,8 @@ void ConvertOne(HWND owner) {
     GetCurrentDirectoryA(MAX_PATH, folder);
     std::string small = std::string(folder) + "\\one.dst", many = std::string(folder) + "\\many.dst",
                 wide = std::string(folder) + "\\wide.dst";
+    for (const char* earlier : {"one.pes", "one-2.pes", "one-3.pes", "many.sew", "wide.sew"})
+        DeleteFileA((std::string(folder) + "\\" + earlier).c_str());
     if (!Check(WriteRow(small, 2, 20) && WriteRow(many, 13, 20) && WriteRow(wide, 2, 3000),
                "convert one: three DST designs are made"))
         return;
