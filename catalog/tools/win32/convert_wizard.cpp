@@ -475,7 +475,6 @@ void ConvertCommand(HWND window, int, bool) {
     wizard.criteria.split = wizard.choices.split;
     SaveSplitCriteria(wizard.choices.target, wizard.criteria, WriteProgramSetting);
     SaveConversionChoices(wizard.choices, SetSettingText);
-    wizard.fileCount = CountFiles(wizard);
 
     int32_t selectedCell = View.selectedCell;
     View.selectedCell = -1;
@@ -493,7 +492,6 @@ void ExtractZipCommand(HWND window, int, bool) {
     Wizard wizard;
     if (!StartWizard(wizard, true) || !RunWizard(window, wizard)) return;
     SaveConversionChoices(wizard.choices, SetSettingText);
-    FindRange(wizard);
     int32_t entries = 0;
     char path[ZipPathSize];
     for (int32_t index = wizard.first; index <= wizard.last; ++index)
