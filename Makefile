@@ -6,7 +6,7 @@ BUILD := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build native fuzz win64 win32 test run bench clean
+.PHONY: all deps build native fuzz win64 win32 test run bench bench-print clean
 
 all: build
 
@@ -46,6 +46,11 @@ bench: deps
 	mkdir -p $(BUILD)/bench/scratch
 	$(BUILD)/bench/bench_zip ../shared/corpus $(BUILD)/bench/scratch
 	$(BUILD)/bench/bench_convert ../shared/corpus $(BUILD)/bench/scratch
+
+# Printed pages against screen pages, on the CUPS PDF printer under Wine.
+bench-print: deps win64
+	cmake --build $(BUILD)/win64 -j $(JOBS) --target bench_print
+	@sh cmake/bench-print.sh $(BUILD)/win64/bin/bench_print.exe ../shared/corpus
 
 clean:
 	rm -rf $(BUILD)

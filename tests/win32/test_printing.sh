@@ -1,10 +1,11 @@
 #!/bin/sh
 # Runs test_printing: the program prints through the real "PDF" printer (cmake/pdf-printer.sh),
 # pdftoppm turns each PDF into pictures, and the test checks them. Without the printer or
-# pdftoppm it says so and answers 77, which CTest reports as skipped.
-# Usage: test_printing.sh RUNNER TEST_EXE PROGRAM_EXE CORPUS SCRATCH
+# pdftoppm it says so and answers 77, which CTest reports as skipped. The first printed summary
+# page is kept as SCREENSHOTS/printed-summary.png.
+# Usage: test_printing.sh RUNNER TEST_EXE PROGRAM_EXE CORPUS SCRATCH SCREENSHOTS
 set -u
-runner=$1 test=$2 program=$3 corpus=$4 scratch=$5
+runner=$1 test=$2 program=$3 corpus=$4 scratch=$5 screenshots=$6
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
 if ! command -v pdftoppm > /dev/null 2>&1; then
@@ -30,10 +31,17 @@ done
 
 "$runner" "$test" print "$program" "Z:$scratch" "Z:$pdfs"
 printed=$?
+# Without anti-aliasing every pixel keeps a colour the page was drawn in.
 for pdf in "$scratch"/*.pdf; do
     [ -f "$pdf" ] || continue
-    pdftoppm -r 40 "$pdf" "${pdf%.pdf}" || echo "pdftoppm could not read $pdf"
+    pdftoppm -r 72 -aa no -aaVector no "$pdf" "${pdf%.pdf}" || echo "pdftoppm could not read $pdf"
+    pdftotext -layout "$pdf" "${pdf%.pdf}.txt" || echo "pdftotext could not read $pdf"
 done
+if [ -f "$scratch/all.pdf" ]; then
+    mkdir -p "$screenshots"
+    pdftoppm -png -r 100 -f 1 -l 1 -singlefile "$scratch/all.pdf" "$screenshots/printed-summary" ||
+        echo "pdftoppm could not make printed-summary.png"
+fi
 "$runner" "$test" check "Z:$scratch"
 checked=$?
 [ "$printed" -eq 0 ] && [ "$checked" -eq 0 ]

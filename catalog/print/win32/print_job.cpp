@@ -234,15 +234,16 @@ int32_t PrintCatalog(HWND owner, ViewState& view, int32_t kind, const char* docu
         EnableWindow(owner, FALSE);
         result = PrintPages(dc, view, from, to, copies, collate != 0, compose, &previousPalette);
     }
-    // The clean-up runs whatever happened above: the owner usable, the status window gone, the
-    // printer released and the view back on the screen.
-    EnableWindow(owner, TRUE);
-    if (job.status != nullptr) DestroyWindow(job.status);
-    job.status = nullptr;
+    // The clean-up runs whatever happened above: the printer released, the view back on the
+    // screen, the owner usable and the status window gone. Releasing the printer may move the
+    // message queue along, so the owner takes input again only once the view is the screen's.
     if (previousPalette != nullptr) SelectPalette(dc, previousPalette, FALSE);
     DeleteDC(dc);
     UseScreenDevice(view);
     job.running = false;
+    EnableWindow(owner, TRUE);
+    if (job.status != nullptr) DestroyWindow(job.status);
+    job.status = nullptr;
     return result;
 }
 
