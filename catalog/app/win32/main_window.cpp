@@ -6,6 +6,7 @@
 #include "app/view_rules.h"
 #include "app/win32/catalog.h"
 #include "app/win32/copy_page.h"
+#include "app/win32/edit_design.h"
 #include "app/win32/file_commands.h"
 #include "app/win32/full_screen.h"
 #include "app/win32/menu_state.h"
@@ -168,7 +169,8 @@ void ScrollBy(HWND window, int bar, int code, int thumb) {
 }
 
 void SelectCellAt(int x, int y) {
-    if (!Catalog.open) return;
+    // While a print job ends, the view may still be the printer's: its cells are not the screen's.
+    if (!Catalog.open || PrintJobRunning()) return;
     InvertSelection();
     View.selectedCell = -1;
     const PageLayout& layout = CurrentLayout(View);
@@ -227,6 +229,7 @@ void OnSize(HWND window) {
 }
 
 void OnDestroy(HWND window) {
+    StopWatching(window);
     SaveWindowPlacement(window);
     SetSettingChoice(SettingZoom, ChoiceOfZoom(View.zoom));
     SetSettingChoice(SettingShowHoop, ShowHoop ? 1 : 2);
@@ -311,8 +314,8 @@ const CommandRoute Commands[] = {
     {CMD_ABOUT, NotAvailableCommand},
     {CMD_EXTRACT_ZIP, ExtractZipCommand},
     {CMD_FIND_NEXT, NotAvailableWhenEnabled},
-    {CMD_EDIT_FILE, NotAvailableWhenEnabled},
-    {CMD_DELETE_FILE, NotAvailableWhenEnabled},
+    {CMD_EDIT_FILE, EditFileCommand},
+    {CMD_DELETE_FILE, DeleteFileCommand},
 };
 
 // True when the command is one of the menu's; `fromAccelerator` when it came from a key.
@@ -334,8 +337,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_KEYDOWN: OnKeyDown(window, wParam); return 0;
     case WM_LBUTTONDOWN: SelectCellAt(short(LOWORD(lParam)), short(HIWORD(lParam))); return 0;
     case WM_LBUTTONDBLCLK:
+        // The double click acts on the design under it, and on nothing when none is.
+        if (PrintJobRunning()) return 0;
         SelectCellAt(short(LOWORD(lParam)), short(HIWORD(lParam)));
-        SendMessageA(window, WM_COMMAND, CMD_EDIT_FILE, 0);
+        if (View.selectedCell >= 0) SendMessageA(window, WM_COMMAND, CMD_EDIT_FILE, 0);
         return 0;
     case WM_COMMAND:
         if (OnCommand(window, LOWORD(wParam), HIWORD(wParam) == 1)) return 0;
@@ -343,7 +348,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_TIMER:
         // Nothing of the page or its files may change while a batch is working on them.
         // Nor may anything change under a print job, whose abort procedure delivers this too.
-        if (BatchStatusWindow() == nullptr && !PrintJobRunning()) UpdateMenuState(window);
+        if (BatchStatusWindow() == nullptr && !PrintJobRunning()) {
+            if (wParam == WatchTimerId) CheckWatchedFile(window);
+            UpdateMenuState(window);
+        }
         return 0;
     case WM_INITMENU: UpdateMenuState(window); return 0;
     case WM_HSCROLL: ScrollBy(window, SB_HORZ, LOWORD(wParam), short(HIWORD(wParam))); return 0;
