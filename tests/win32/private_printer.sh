@@ -54,7 +54,8 @@ CONF
 echo $! >"$dir/cupsd.pid"
 export CUPS_SERVER="$socket"
 tries=0
-until lpstat -r >/dev/null 2>&1; do
+# lpstat answers 0 whether or not the scheduler is up yet: its words tell.
+until lpstat -r 2>/dev/null | grep -q "is running"; do
     tries=$((tries + 1))
     if [ $tries -gt 100 ]; then
         echo "private_printer.sh: the scheduler did not start" >&2

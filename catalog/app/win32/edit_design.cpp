@@ -228,7 +228,13 @@ bool EditOnce(HWND window) {
         }
     } else {
         char output[ZipPathSize] = "";
-        if (ConvertOneDesign(window, path, type, openType, output) != ResultOk) return false;
+        int32_t result = ConvertOneDesign(window, path, type, openType, output);
+        if (result != ResultOk) {
+            // The conversion has spoken for a refusal and for a write the user gave up on.
+            if (result != ResultUnused32 && result != ResultWriteFailed)
+                MessageBoxA(window, ResultMessage(result), caption.c_str(), MB_OK | MB_ICONSTOP);
+            return false;
+        }
         workFile = fileToOpen = output;
     }
     std::string folder = fileToOpen.substr(0, fileToOpen.find_last_of("\\/") + 1);
@@ -285,10 +291,26 @@ bool StoreAsNewEntry(int32_t index) {
 
 bool Watching() { return !watch.watchedFile.empty(); }
 
+// A save the timer has not seen yet is not lost when the watch ends: it goes into the ZIP file
+// (or the work file is kept when that fails), and a converted copy of a plain design is kept.
+// True when the work file must stay.
+bool KeepLastSave() {
+    FILETIME time;
+    if (watch.workFile.empty() || !LastWriteTime(watch.workFile, &time) || CompareFileTime(&time, &watch.lastWrite) <= 0)
+        return false;
+    if (!IsVirtualZipPath(watch.catalogPath.c_str())) return true;
+    if (watch.storedInZip) return !ReplaceZipEntryFromFile(watch.catalogPath.c_str(), watch.workFile.c_str());
+    OutputName name;
+    FileTypeId type = FileTypeOfPath(watch.workFile.c_str());
+    return !MakeOutputName(watch.catalogPath.c_str(), type, true, false, false, &name) ||
+           !AddFileAsZipEntry(name.path, watch.workFile.c_str());
+}
+
 void StopWatching(HWND window) {
     KillTimer(window != nullptr ? window : watch.window, WatchTimerId);
     bool inZip = IsVirtualZipPath(watch.catalogPath.c_str());
-    if (!watch.workFile.empty() && (inZip || (!watch.changed && watch.watchedFile == watch.workFile)))
+    bool keep = KeepLastSave();
+    if (!keep && !watch.workFile.empty() && (inZip || (!watch.changed && watch.watchedFile == watch.workFile)))
         DeleteFileA(watch.workFile.c_str());
     if (!watch.watchedFile.empty() && FileTypeOfPath(watch.watchedFile.c_str()) == FileTypeSew)
         RemoveBlankSewPicture(watch.watchedFile);

@@ -1,0 +1,295 @@
+// "Edit File" and "Delete File" in the real Wren-Catalog+.exe, on the catalog test_edit_design.sh
+// makes. The user's embroidery program is played by a copy of this test named fakeedit.exe: it
+// notes the file it was given in fakeedit.log and, while fakeedit.save is there, "saves" the file
+// after two and a half seconds by adding the bytes of SavedMark to it.
+// Usage: test_edit_design PROGRAM SCRATCH
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app/zip_archive.h"
+#include "program_driver.h"
+
+namespace {
+
+const int CatalogFiles = 7;
+const char SavedMark[] = "FAKE-SAVED";
+const DWORD SaveDelayMs = 2500;
+const DWORD WatchLimitMs = 12000; // a save and the two-second watch that brings it back
+
+enum Cell { ConvertCell, UnsavedCell, OpenerCell, SewCell, DeleteCell, NoAssociationCell, ZipCell };
+
+// The stand-in for the user's program: `file` as the catalog handed it over.
+int RunFake(const char* file) {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string folder = FolderOf(self);
+    std::string line = std::string(file != nullptr ? file : "") + "\n";
+    HANDLE log = CreateFileA((folder + "\\fakeedit.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                             OPEN_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    if (log != INVALID_HANDLE_VALUE) {
+        WriteFile(log, line.data(), DWORD(line.size()), &written, nullptr);
+        CloseHandle(log);
+    }
+    if (file == nullptr || GetFileAttributesA((folder + "\\fakeedit.save").c_str()) == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    Sleep(SaveDelayMs);
+    HANDLE design = CreateFileA(file, FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (design == INVALID_HANDLE_VALUE) return 1;
+    WriteFile(design, SavedMark, DWORD(strlen(SavedMark)), &written, nullptr);
+    CloseHandle(design);
+    return 0;
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string ReadText(const std::string& path) {
+    size_t size = 0;
+    uint8_t* bytes = ReadFileBytes(path.c_str(), &size);
+    std::string text = bytes != nullptr ? std::string(reinterpret_cast<char*>(bytes), size) : std::string();
+    free(bytes);
+    return text;
+}
+
+bool EndsWithMark(const std::string& bytes) {
+    size_t n = strlen(SavedMark);
+    return bytes.size() > n && bytes.compare(bytes.size() - n, n, SavedMark) == 0;
+}
+
+// A message box of the program whose text holds `part`.
+struct MessageSearch {
+    const char* part;
+    HWND found;
+};
+
+BOOL CALLBACK MatchMessage(HWND window, LPARAM parameter) {
+    MessageSearch* search = reinterpret_cast<MessageSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (owner != program.dwProcessId || !IsWindowVisible(window) || strcmp(className, "#32770") != 0) return TRUE;
+    HWND text = GetDlgItem(window, MessageTextId);
+    if (text != nullptr && ControlText(text).find(search->part) != std::string::npos) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForMessage(const char* part, DWORD limitMs = StepLimitMs) {
+    MessageSearch search = {part, nullptr};
+    WaitUntil(
+        [&] {
+            EnumWindows(MatchMessage, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        limitMs);
+    return search.found;
+}
+
+std::string Caption(HWND window) {
+    char caption[256] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    return caption;
+}
+
+// Answers a message box and waits for it to go.
+void Answer(HWND box, int button) {
+    Click(box, button);
+    WaitUntil([&] { return !IsWindow(box); });
+}
+
+PageLayout Layout() { return PageLayout{ScreenPixelsPerInch()}; }
+
+void Select(Cell cell) { ClickInto(Layout().Cell(cell)); }
+
+void Edit(Cell cell) {
+    Select(cell);
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_EDIT_FILE, 0), 0);
+}
+
+// Lines fakeedit.log gained since it had `before` of them.
+std::vector<std::string> LogLines(const std::string& scratch) {
+    std::vector<std::string> lines;
+    std::string text = ReadText(scratch + "\\fakeedit.log");
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+bool EndsWithName(const std::string& path, const char* name) {
+    std::string a = path, b = name;
+    CharLowerA(&a[0]);
+    CharLowerA(&b[0]);
+    return a.size() >= b.size() && a.compare(a.size() - b.size(), b.size(), b) == 0;
+}
+
+// Waits for the stand-in to be started once more and answers the path it got, in its long form
+// (a console program is handed the short form).
+std::string NextOpened(const std::string& scratch, size_t before) {
+    std::vector<std::string> lines;
+    WaitUntil([&] { return (lines = LogLines(scratch)).size() > before; });
+    if (lines.size() <= before) return "";
+    char path[MAX_PATH] = "";
+    DWORD length = GetLongPathNameA(lines[before].c_str(), path, sizeof path);
+    return length > 0 && length < sizeof path ? std::string(path) : lines[before];
+}
+
+void CheckDelete(const std::string& designs) {
+    std::string path = designs + "\\d-delete.exp";
+    Select(DeleteCell);
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_DELETE_FILE, 0), 0);
+    HWND box = WaitForMessage("Are you sure you want to delete the following file from your disk?");
+    if (!Check(box != nullptr, "delete: Delete File asks first")) return;
+    Check(Caption(box) == "Delete File?" && EndsWithName(ControlText(GetDlgItem(box, MessageTextId)), "d-delete.exp"),
+          "delete: \"Delete File?\" names the design's file");
+    Answer(box, IDNO);
+    Check(FileExists(path), "delete: No leaves the file");
+
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    Select(DeleteCell);
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_DELETE_FILE, 0), 0);
+    box = WaitForMessage("Are you sure you want to delete");
+    if (box != nullptr) Answer(box, IDYES);
+    HWND error = WaitForMessage("from your disk.  It may be \"read only\".");
+    Check(error != nullptr && Caption(error) == "Error" && FileExists(path),
+          "delete: a read-only file stays, and \"Error\" says it may be read only");
+    if (error != nullptr) Answer(error, IDOK);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    Select(DeleteCell);
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_DELETE_FILE, 0), 0);
+    box = WaitForMessage("Are you sure you want to delete");
+    if (box != nullptr) Answer(box, IDYES);
+    Check(WaitUntil([&] { return !FileExists(path); }), "delete: Yes deletes the file");
+    LetItPaint();
+    ClipboardCopy copy = CopyPage();
+    Check(copy.picture != nullptr && IsBlankCell(CountPixels(*copy.picture, Inside(Layout().Cell(DeleteCell), 0.1, 0.1))),
+          "delete: its cell is blank until the catalog is refreshed");
+}
+
+void CheckMessages() {
+    Edit(OpenerCell);
+    HWND box = WaitForMessage("There was a problem running program ");
+    Check(box != nullptr && ControlText(GetDlgItem(box, MessageTextId)).find("Wren-Open+.exe") != std::string::npos,
+          "opener: a PEC file for PE-Design goes to Wren-Open+.exe, whose absence the message names");
+    if (box != nullptr) Answer(box, IDOK);
+
+    Edit(NoAssociationCell);
+    box = WaitForMessage("Would you like to adjust your settings?");
+    Check(box != nullptr && lstrcmpiA(Caption(box).c_str(), "Edit e-noassoc.hus") == 0,
+          ("no association: the program asks, naming the design: " + (box ? Caption(box) : std::string())).c_str());
+    if (box != nullptr) Answer(box, IDNO);
+    Check(IsWindowEnabled(mainWindow) && FindDialogWith("To Open HUS Files:", IDOK) == nullptr,
+          "no association: No leaves everything as it was");
+}
+
+void CheckConversions(const std::string& scratch, const std::string& designs) {
+    std::string saved = designs + "\\a1-convert.pes", unsaved = designs + "\\a2-unsaved.pes";
+    WriteFileText(scratch + "\\fakeedit.save", "");
+    size_t before = LogLines(scratch).size();
+    Edit(ConvertCell);
+    std::string opened = NextOpened(scratch, before);
+    Check(EndsWithName(opened, "a1-convert.pes") && FileExists(saved),
+          ("convert: the DST design is converted to PES beside it and handed over: " + opened).c_str());
+    Check(WaitUntil([&] { return EndsWithMark(ReadText(saved)); }, WatchLimitMs), "convert: the program saves the work file");
+    // The next Edit File comes at once, maybe before the watch's next look: the save is kept.
+
+    DeleteFileA((scratch + "\\fakeedit.save").c_str());
+    before = LogLines(scratch).size();
+    Edit(UnsavedCell); // ends the first watch
+    opened = NextOpened(scratch, before);
+    Check(EndsWithName(opened, "a2-unsaved.pes"), ("convert: the second design is handed over: " + opened).c_str());
+    Check(FileExists(saved), "convert: a saved work file stays when its watch ends");
+
+    before = LogLines(scratch).size();
+    Edit(SewCell); // ends the second watch
+    opened = NextOpened(scratch, before);
+    Check(WaitUntil([&] { return !FileExists(unsaved); }), "convert: a work file nobody saved goes when its watch ends");
+    std::string picture = designs + "\\c-rose.bmp";
+    Check(EndsWithName(opened, "c-rose.sew") && FileExists(picture),
+          "SEW: the design is opened as it is, with a blank c-rose.bmp beside it");
+}
+
+std::string ZipEntryBytes(const std::string& zip) {
+    ZipReader reader;
+    if (reader.Open(zip.c_str()) != ZipOk) return "";
+    for (size_t i = 0; i < reader.Entries().size(); ++i) {
+        if (reader.Entries()[i].name != "z-inner.pes") continue;
+        uint8_t* bytes = nullptr;
+        size_t count = 0;
+        if (reader.Read(i, 1 << 24, &bytes, &count) != ZipOk) return "";
+        std::string text(reinterpret_cast<char*>(bytes), count);
+        free(bytes);
+        return text;
+    }
+    return "";
+}
+
+void CheckZip(const std::string& scratch, const std::string& designs) {
+    std::string zip = designs + "\\z-kit.zip", picture = designs + "\\c-rose.bmp";
+    WriteFileText(scratch + "\\fakeedit.save", "");
+    size_t before = LogLines(scratch).size();
+    Edit(ZipCell); // ends the SEW watch
+    std::string opened = NextOpened(scratch, before);
+    Check(WaitUntil([&] { return !FileExists(picture); }), "SEW: the blank picture goes when the watch ends");
+    Check(EndsWithName(opened, "z-inner.pes") && opened.find("z-kit.zip") == std::string::npos,
+          ("ZIP: the entry is taken out into a work file and handed over: " + opened).c_str());
+    Check(WaitUntil([&] { return EndsWithMark(ZipEntryBytes(zip)); }, WatchLimitMs),
+          "ZIP: the program's save goes back into the same entry");
+    DeleteFileA((scratch + "\\fakeedit.save").c_str());
+    std::string work = opened;
+    PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+    Check(WaitForSingleObject(program.hProcess, StartLimitMs) == WAIT_OBJECT_0, "the program closes");
+    Check(!FileExists(work), "ZIP: the work file goes when the program ends the watch");
+}
+
+int Run(const std::string& source, const std::string& scratch) {
+    if (!CheckDisplay()) return Finish();
+    std::string designs = scratch + "\\designs", fake = scratch + "\\fakeedit.exe";
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    Check(CopyFileA(self, fake.c_str(), FALSE) != 0 && CopyInto(FolderOf(source) + "\\BlankSew.bmp", scratch, "BlankSew.bmp"),
+          "the stand-in program and BlankSew.bmp are in the scratch folder");
+    if (LaunchProgram(source, scratch, designs, "Files")) {
+        // The settings of the user's programs, read when the program starts: it is started again.
+        EndProgram();
+        std::string ini = scratch + "\\Wren-Tools.ini";
+        WriteIniValue(ini, "ConvertTo", "DST", "PES");
+        WriteIniValue(ini, "OpenWith", "DST", fake.c_str());
+        WriteIniValue(ini, "OpenWith", "PES", fake.c_str());
+        WriteIniValue(ini, "OpenWith", "SEW", fake.c_str());
+        WriteIniValue(ini, "OpenWith", "PEC", "PE-Design");
+        WriteIniValue(ini, "Software", "PE-Design", (scratch + "\\PE-Design\\embedit.exe").c_str());
+        if (Check(StartProgram(scratch + "\\Wren-Catalog+.exe", scratch), "the program starts again") &&
+            WaitUntil([] { return (mainWindow = FindProcessWindow(program.dwProcessId, "Wren-Catalog Plus", "Wren-Catalog", false)) != nullptr; },
+                      StartLimitMs) &&
+            SelectAllFiles(CatalogFiles)) {
+            CheckDelete(designs);
+            CheckMessages();
+            CheckConversions(scratch, designs);
+            CheckZip(scratch, designs);
+        }
+    }
+    EndProgram();
+    return Finish();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    if (EndsWithName(self, "fakeedit.exe")) return RunFake(argc > 1 ? argv[1] : nullptr);
+    if (argc != 3) {
+        fprintf(stderr, "usage: test_edit_design PROGRAM SCRATCH\n");
+        return 2;
+    }
+    return Run(FullPath(argv[1]), FullPath(argv[2]));
+}
