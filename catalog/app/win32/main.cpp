@@ -1,4 +1,4 @@
-// Wren-Catalog+ start-up: the version check, ZIP support, the window classes, the file types, the
+// Wren-Catalog+ start-up: the crash log, the version check, ZIP support, the window classes, the file types, the
 // main window with its saved placement, the first "New Catalog", and the message loop.
 #include <windows.h>
 
@@ -12,6 +12,7 @@
 #include "services/settings.h"
 #include "services/win32/window_placement.h"
 #include "tools/hoops.h"
+#include "tools/win32/crash_log.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void ConnectSettings() {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    InstallCrashLog();
     if (!CheckLibraryVersion()) {
         char text[MessageSize * 2];
         LoadStringA(instance, IDS_WRONG_VERSION, text, sizeof(text));
