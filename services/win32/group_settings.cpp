@@ -169,8 +169,10 @@ INT_PTR CALLBACK GroupsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 BOOL WINAPI SettingsDialog(HWND owner, LONG) {
     LoadFileTypes();
-    if (DialogBoxParamA(LibraryInstance(), MAKEINTRESOURCEA(IDD_GROUP_SETTINGS), owner, GroupsProc, 0) != IDOK)
+    if (DialogBoxParamA(LibraryInstance(), MAKEINTRESOURCEA(IDD_GROUP_SETTINGS), owner, GroupsProc, 0) != IDOK) {
+        LoadFileTypes();
         return FALSE;
+    }
     SaveFileTypes();
     return TRUE;
 }

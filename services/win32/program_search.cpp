@@ -49,7 +49,15 @@ void OpenSearchStatus(HWND owner, const char* line) {
     search.window = CreateDialogParamA(LibraryInstance(), MAKEINTRESOURCEA(IDD_SEARCH_STATUS), owner,
                                        SearchStatusProc, 0);
     if (search.window == nullptr) return;
-    if (owner != nullptr) EnableWindow(owner, FALSE);
+    if (owner != nullptr) {
+        // Over the middle of the owner.
+        RECT over, own;
+        GetWindowRect(owner, &over);
+        GetWindowRect(search.window, &own);
+        SetWindowPos(search.window, nullptr, (over.left + over.right - (own.right - own.left)) / 2,
+                     (over.top + over.bottom - (own.bottom - own.top)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        EnableWindow(owner, FALSE);
+    }
     SetDlgItemTextA(search.window, IDC_SEARCH_LINE1, line);
     ShowWindow(search.window, SW_SHOW);
     UpdateWindow(search.window);
@@ -65,7 +73,7 @@ void SetSearchStatus(const char* first, const char* second) {
 // Turns the icon over and lets every waiting message of the thread through; answers whether the
 // user cancelled. Without a window (a search for an outside client) nothing is dispatched.
 bool PumpSearchStatus() {
-    if (search.window == nullptr) return search.cancelled;
+    if (search.window == nullptr) return false;
     search.frame ^= 1;
     HICON icon = LoadIconA(LibraryInstance(), MAKEINTRESOURCEA(search.frame ? IDI_SEARCH_FRAME2 : IDI_SEARCH_FRAME1));
     SendDlgItemMessageA(search.window, IDC_SEARCH_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);

@@ -153,7 +153,11 @@ int ShowSettingsDialog(HWND owner) {
     InitCommonControlsEx(&controls);
     LoadFileTypes();
     INT_PTR result = DialogBoxParamA(LibraryInstance(), MAKEINTRESOURCEA(IDD_SETTINGS), owner, SettingsProc, 0);
-    if (result != IDOK) return 0;
+    if (result != IDOK) {
+        // Edits of the types are undone: the tables are again what the file says.
+        LoadFileTypes();
+        return 0;
+    }
     SaveFileTypes();
     return 1;
 }

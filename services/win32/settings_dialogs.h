@@ -13,7 +13,8 @@ extern "C" {
 #endif
 
 // The "Settings" dialog: the file types' double-click actions and the options. Loads the file
-// types first; answers 1 when the user pressed OK (the associations are then saved), else 0.
+// types first; answers 1 when the user pressed OK (the associations and options are then saved),
+// else 0 (the tables are loaded again from the settings file, undoing the edits).
 int ShowSettingsDialog(HWND owner);
 // The "To Open %s Files:" dialog on `row` (a row of the file-type table, or the all-types row of
 // "Edit All"). Answers 1 after OK, the row then updated (a program path typed for a program of
@@ -22,7 +23,8 @@ int ShowSettingsDialog(HWND owner);
 int EditFileTypeAction(HWND owner, FileTypeRow* row);
 
 // The outside opener's Settings dialog over the three program groups. Loads the file types first
-// and saves them after OK; `unused` is not read. Answers TRUE after OK, else FALSE.
+// and saves them after OK (after Cancel loads them again); `unused` is not read. Answers TRUE
+// after OK, else FALSE.
 BOOL WINAPI SettingsDialog(HWND owner, LONG unused);
 // Looks under `folder` for a file or folder called `name` (long or short name, any case),
 // depth first, not entering junctions or symbolic links. Answers TRUE when found, with its full

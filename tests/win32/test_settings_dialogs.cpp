@@ -25,6 +25,8 @@ namespace {
 
 const DWORD StepLimitMs = 15000, PollMs = 30;
 const int MessageTextId = 0xFFFF;
+// The file-name field of the open-file dialog: a combo box, or an edit in older dialogs.
+const int FileNameBox = 0x47C, FileNameEdit = 0x480;
 
 HMODULE library = nullptr;
 decltype(ShowSettingsDialog)* showSettings = nullptr;
@@ -373,9 +375,12 @@ void SettingsDialogCancels() {
         [] { return showSettings(nullptr); });
     CheckEqual(result, 0, "ShowSettingsDialog answers 0 after Cancel");
     Check(ReadWhole(ini) == before, "Cancel leaves the settings file as it was");
+    Check(getFileTypeRow(FileTypeHus)->convertTo == 0 && getFileTypeRow(FileTypeHus)->openWith == 5,
+          "and the file types as the file has them");
 }
 
-// The per-type dialog on its own: an empty path is a question, and Find It's search window.
+// The per-type dialog on its own: Find It with its search window, found and cancelled; Browse to a
+// file of another name; an empty path is a question.
 void FileTypeActionAsks() {
     DeleteFileA(ini.c_str());
     loadFileTypes();
@@ -397,6 +402,25 @@ void FileTypeActionAsks() {
             Check(WaitUntil([&] { return Lower(Text(dialog, IDC_PROGRAM_PATH)) == Lower(planted); }),
                   "Find It finds psw.exe on drive C: and shows its path");
             Check(IsWindowEnabled(dialog) != FALSE, "the dialog is enabled again after the search");
+
+            // Browse to a file of another name: the user is asked first.
+            std::string other = folder + "test_settings_dialogs.exe";
+            for (int answer : {IDNO, IDYES}) {
+                Click(dialog, IDC_BROWSE);
+                HWND open = WaitForDialog("Select Program Executable", IDOK);
+                if (!Check(open != nullptr, "Browse opens \"Select Program Executable\"")) break;
+                HWND name = GetDlgItem(open, FileNameBox) != nullptr ? GetDlgItem(open, FileNameBox) : GetDlgItem(open, FileNameEdit);
+                char shown[MAX_PATH] = "";
+                SendMessageA(name, WM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown));
+                Check(strcmp(shown, "psw.exe") == 0, "it starts with the expected file name");
+                SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(other.c_str()));
+                PostMessageA(open, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(open, IDOK)));
+                Check(AnswerMessageBox("Confirm Program Name", answer) ==
+                          "Expected filename of psw.exe. Are you sure you want to use \"test_settings_dialogs.exe\" instead?",
+                      "a file of another name asks \"Confirm Program Name\"");
+                bool taken = WaitUntil([&] { return Lower(Text(dialog, IDC_PROGRAM_PATH)) == Lower(other); }, 1000);
+                Check(taken == (answer == IDYES), answer == IDYES ? "Yes takes the file" : "No keeps the path as it was");
+            }
 
             // A program no disk has: the search goes on until Cancel.
             TypeText(dialog, IDC_PROGRAM_PATH, "");
@@ -553,11 +577,12 @@ int RunChild(const std::string& tree) {
     if (Check(showSettings && editFileType && getFileTypeRow && loadFileTypes && groupSettings && searchDrive &&
                   searchForDrive,
               "ordinals 8 and 46 and the named exports SettingsDialog, SearchDrive, SearchForDrive are there")) {
-        SearchDriveFinds(tree);
         SettingsDialogSaves();
         SettingsDialogCancels();
         FileTypeActionAsks();
         GroupSettingsSaves();
+        // After a cancelled Find It, so that a cancel left behind would show.
+        SearchDriveFinds(tree);
     }
     FreeLibrary(library);
     return Finish();
