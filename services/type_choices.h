@@ -5,10 +5,8 @@
 
 #include "file_types.h"
 
-enum {
-    AllTypesRow = -1,  // type number of the row that stands for every stitch type
-    ProgramChoiceCount = 13, // program rows 0..11 and "Other" (OpenWithCustom)
-};
+// Type number of the row that stands for every stitch type.
+enum { AllTypesRow = -1 };
 
 // Fills `all` from the stitch-type rows: the first one's effective target (its convert-to, or its
 // own type), open-with and custom path when every stitch type agrees; convert-to 0, open-with 0
@@ -50,13 +48,13 @@ bool IsExpectedProgram(const char* expected, const char* chosenPath);
 
 // The "Options" tab of the Settings dialog.
 struct SettingsOptions {
-    bool millimetres;      // "mm" rather than "Inches"
+    bool millimetres;     // "mm" rather than "Inches"
     bool playJingle;
-    bool showWarnings;     // "Display File Warnings"
-    bool standardColours;  // "Use Standard Colors" rather than "Use Best Colors"
+    bool showWarnings;    // "Display File Warnings"
+    bool standardColours; // "Use Standard Colors" rather than "Use Best Colors"
     bool pcDesigner22;
-    bool smallHoopOnly;    // "Use Small Hoop Only" rather than "Use Small or Large Hoop"
-    bool huskygram;        // "Viking Huskygram": the old CSD file format
+    bool smallHoopOnly;   // "Use Small Hoop Only" rather than "Use Small or Large Hoop"
+    bool huskygram;       // "Viking Huskygram": the old CSD file format
 };
 // The options as the settings file has them (a missing value reads as its setting's default).
 void ReadSettingsOptions(SettingsOptions* options);

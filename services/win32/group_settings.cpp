@@ -121,9 +121,12 @@ void ShowGroupDetails(HWND dialog) {
 void OnEditGroup(HWND dialog) {
     ProgramGroup* group = SelectedGroup(dialog);
     if (group == nullptr) return;
+    int chosen = group->chosen;
     if (DialogBoxParamA(LibraryInstance(), MAKEINTRESOURCEA(IDD_GROUP_ACTION), dialog, GroupProc,
                         reinterpret_cast<LPARAM>(group)) == IDOK)
         ShowGroupDetails(dialog);
+    else
+        group->chosen = chosen; // paths found or browsed to stay: they are where the programs are
 }
 
 void CloseHelp(HWND dialog) {

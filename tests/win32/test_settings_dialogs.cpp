@@ -485,6 +485,17 @@ void GroupSettingsSaves() {
                       Text(dialog, IDC_FILE_TYPE) == "PES,PEC" &&
                       Text(dialog, IDC_OPEN_WITH) == "Explorer-association Or None",
                   "it lists the three program groups in order, the first shown");
+            Choose(dialog, IDC_FILE_TYPES, false, "XXX - Singer PSW");
+            Click(dialog, IDC_EDIT);
+            HWND xxx = WaitForDialog("To Open XXX Files:", IDC_PROGRAM_NAME);
+            if (Check(xxx != nullptr, "Edit opens \"To Open XXX Files:\"")) {
+                Choose(xxx, IDC_PROGRAM_NAME, true, "Professional Sew-Ware by Singer\xAE");
+                Click(xxx, IDCANCEL);
+                Gone(xxx);
+            }
+            Check(Text(dialog, IDC_FILE_TYPE) == "XXX" && Text(dialog, IDC_OPEN_WITH) == "Explorer-association Or None",
+                  "Cancel in a group's dialog keeps the group's program");
+            Choose(dialog, IDC_FILE_TYPES, false, "PES,PEC - Brother/Baby Lock/Bernina");
             Click(dialog, IDC_EDIT);
             HWND group = WaitForDialog("To Open PES,PEC Files:", IDC_PROGRAM_NAME);
             if (!Check(group != nullptr, "Edit opens \"To Open PES,PEC Files:\"")) return;
