@@ -48,7 +48,7 @@ void InitDialog(HWND dialog, TypeActionData* data) {
     snprintf(text, sizeof text, "Convert %s Files To Type:", row->extension);
     SetDlgItemTextA(dialog, IDC_CONVERT_CHECK, text);
 
-    HWND types = Item(dialog, IDC_CONVERT_TYPE);
+    HWND types = Item(dialog, IDC_OPEN_CONVERT_TYPE);
     for (FileTypeId type = 1; type < FileTypeCount; ++type)
         if (IsConversionTarget(type))
             SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FileTypeExtension(type)));
@@ -70,7 +70,7 @@ void InitDialog(HWND dialog, TypeActionData* data) {
 
 // The type list's text as the type to convert to.
 void OnConvertType(HWND dialog, TypeActionData* data) {
-    HWND types = Item(dialog, IDC_CONVERT_TYPE);
+    HWND types = Item(dialog, IDC_OPEN_CONVERT_TYPE);
     char extension[FileTypeExtensionSize] = "";
     LRESULT at = SendMessageA(types, CB_GETCURSEL, 0, 0);
     if (at >= 0 && SendMessageA(types, CB_GETLBTEXTLEN, WPARAM(at), 0) < LRESULT(sizeof extension))
@@ -80,13 +80,13 @@ void OnConvertType(HWND dialog, TypeActionData* data) {
 
 void OnConvertCheck(HWND dialog, TypeActionData* data) {
     bool checked = IsDlgButtonChecked(dialog, IDC_CONVERT_CHECK) == BST_CHECKED;
-    EnableWindow(Item(dialog, IDC_CONVERT_TYPE), checked);
+    EnableWindow(Item(dialog, IDC_OPEN_CONVERT_TYPE), checked);
     if (checked) {
         OnConvertType(dialog, data);
         return;
     }
     DropConvertTo(&data->copy);
-    SendMessageA(Item(dialog, IDC_CONVERT_TYPE), CB_SETCURSEL, WPARAM(-1), 0);
+    SendMessageA(Item(dialog, IDC_OPEN_CONVERT_TYPE), CB_SETCURSEL, WPARAM(-1), 0);
     ShowProgramChoice(dialog, &data->copy);
 }
 
@@ -127,7 +127,7 @@ INT_PTR CALLBACK TypeActionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             ShowProgramChoice(dialog, &data->copy);
         }
         return TRUE;
-    case IDC_CONVERT_TYPE:
+    case IDC_OPEN_CONVERT_TYPE:
         if (code == CBN_SELCHANGE) OnConvertType(dialog, data);
         return TRUE;
     case IDC_CONVERT_CHECK:

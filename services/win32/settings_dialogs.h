@@ -85,7 +85,7 @@ void ShowSettingsHelp(HWND window, int context);
 #define IDC_FILE_TYPES 1045
 #define IDC_PROGRAM_PATH 1051
 #define IDC_PROGRAM_NAME 1052
-#define IDC_CONVERT_TYPE 1055
+#define IDC_OPEN_CONVERT_TYPE 1055
 #define IDC_CONVERT_CHECK 1056
 #define IDC_FILE_TYPE 1058
 #define IDC_CONVERT_TO 1059

@@ -2,23 +2,26 @@
 // makes. The user's embroidery program is played by a copy of this test named fakeedit.exe: it
 // notes the file it was given in fakeedit.log and, while fakeedit.save is there, "saves" the file
 // after two and a half seconds by adding the bytes of SavedMark to it.
-// Usage: test_edit_design PROGRAM SCRATCH
+// Usage: test_edit_design PROGRAM SCRATCH SCREENSHOTS
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include <commctrl.h>
+
 #include "app/zip_archive.h"
 #include "program_driver.h"
+#include "services/win32/settings_dialogs.h"
 
 namespace {
 
-const int CatalogFiles = 7;
+const int CatalogFiles = 8;
 const char SavedMark[] = "FAKE-SAVED";
 const DWORD SaveDelayMs = 2500;
 const DWORD WatchLimitMs = 12000; // a save and the two-second watch that brings it back
 
-enum Cell { ConvertCell, UnsavedCell, OpenerCell, SewCell, DeleteCell, NoAssociationCell, ZipCell };
+enum Cell { ConvertCell, UnsavedCell, OpenerCell, SewCell, DeleteCell, NoAssociationCell, ZipCell, LastZipCell };
 
 // The stand-in for the user's program: `file` as the catalog handed it over.
 int RunFake(const char* file) {
@@ -33,6 +36,13 @@ int RunFake(const char* file) {
         WriteFile(log, line.data(), DWORD(line.size()), &written, nullptr);
         CloseHandle(log);
     }
+    std::string command = std::string(GetCommandLineA()) + "\n";
+    HANDLE commands = CreateFileA((folder + "\\fakeedit.cmd").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                  OPEN_ALWAYS, 0, nullptr);
+    if (commands != INVALID_HANDLE_VALUE) {
+        WriteFile(commands, command.data(), DWORD(command.size()), &written, nullptr);
+        CloseHandle(commands);
+    }
     if (file == nullptr || GetFileAttributesA((folder + "\\fakeedit.save").c_str()) == INVALID_FILE_ATTRIBUTES)
         return 0;
     Sleep(SaveDelayMs);
@@ -41,6 +51,12 @@ int RunFake(const char* file) {
     WriteFile(design, SavedMark, DWORD(strlen(SavedMark)), &written, nullptr);
     CloseHandle(design);
     return 0;
+}
+
+// Without regard to case: the catalog shows names in its own capitals.
+bool Has(std::string text, const char* part) {
+    CharLowerA(&text[0]);
+    return text.find(part) != std::string::npos;
 }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -111,10 +127,20 @@ void Edit(Cell cell) {
     PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_EDIT_FILE, 0), 0);
 }
 
-// Lines fakeedit.log gained since it had `before` of them.
-std::vector<std::string> LogLines(const std::string& scratch) {
+// A double click into the cell, as the mouse gives it.
+void DoubleClick(Cell cell) {
+    RECT box = Layout().Cell(cell);
+    LPARAM at = MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    PostMessageA(mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(mainWindow, WM_LBUTTONUP, 0, at);
+    PostMessageA(mainWindow, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(mainWindow, WM_LBUTTONUP, 0, at);
+}
+
+// The lines of fakeedit.log (the paths handed over) or of fakeedit.cmd (the command lines).
+std::vector<std::string> LogLines(const std::string& scratch, const char* log = "fakeedit.log") {
     std::vector<std::string> lines;
-    std::string text = ReadText(scratch + "\\fakeedit.log");
+    std::string text = ReadText(scratch + "\\" + log);
     for (size_t start = 0, end; start < text.size(); start = end + 1) {
         end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
@@ -190,6 +216,19 @@ void CheckMessages() {
           "no association: No leaves everything as it was");
 }
 
+// The stand-in is a console program: it is started as "program" SHORTPATH, the path in its short
+// form and without quotes.
+void CheckCommandLine(const std::string& scratch, size_t before, const std::string& opened, const char* what) {
+    std::vector<std::string> lines = LogLines(scratch, "fakeedit.cmd");
+    char shortPath[MAX_PATH] = "";
+    GetShortPathNameA(opened.c_str(), shortPath, sizeof shortPath);
+    std::string expected = "\"" + scratch + "\\fakeedit.exe\" " + shortPath;
+    Check(lines.size() > before && lstrcmpiA(lines[before].c_str(), expected.c_str()) == 0,
+          (std::string(what) + ": the command line is \"program\" SHORTPATH: " +
+           (lines.size() > before ? lines[before] : std::string("none")))
+              .c_str());
+}
+
 void CheckConversions(const std::string& scratch, const std::string& designs) {
     std::string saved = designs + "\\a1-convert.pes", unsaved = designs + "\\a2-unsaved.pes";
     WriteFileText(scratch + "\\fakeedit.save", "");
@@ -198,8 +237,9 @@ void CheckConversions(const std::string& scratch, const std::string& designs) {
     std::string opened = NextOpened(scratch, before);
     Check(EndsWithName(opened, "a1-convert.pes") && FileExists(saved),
           ("convert: the DST design is converted to PES beside it and handed over: " + opened).c_str());
+    CheckCommandLine(scratch, before, opened, "convert");
     Check(WaitUntil([&] { return EndsWithMark(ReadText(saved)); }, WatchLimitMs), "convert: the program saves the work file");
-    // The next Edit File comes at once, maybe before the watch's next look: the save is kept.
+    Sleep(3000); // the watch's next look renames the catalog's entry to the work file
 
     DeleteFileA((scratch + "\\fakeedit.save").c_str());
     before = LogLines(scratch).size();
@@ -209,12 +249,19 @@ void CheckConversions(const std::string& scratch, const std::string& designs) {
     Check(FileExists(saved), "convert: a saved work file stays when its watch ends");
 
     before = LogLines(scratch).size();
-    Edit(SewCell); // ends the second watch
+    Edit(ConvertCell); // ends the second watch
     opened = NextOpened(scratch, before);
+    Check(EndsWithName(opened, "a1-convert.pes") && !FileExists(designs + "\\a1-convert-2.pes"),
+          ("convert: the catalog's entry is now the saved PES design, opened as it is: " + opened).c_str());
     Check(WaitUntil([&] { return !FileExists(unsaved); }), "convert: a work file nobody saved goes when its watch ends");
+
+    before = LogLines(scratch).size();
+    DoubleClick(SewCell);
+    opened = NextOpened(scratch, before);
     std::string picture = designs + "\\c-rose.bmp";
     Check(EndsWithName(opened, "c-rose.sew") && FileExists(picture),
-          "SEW: the design is opened as it is, with a blank c-rose.bmp beside it");
+          "SEW: a double click opens the design as it is, with a blank c-rose.bmp beside it");
+    CheckCommandLine(scratch, before, opened, "SEW");
 }
 
 std::string ZipEntryBytes(const std::string& zip) {
@@ -235,22 +282,67 @@ std::string ZipEntryBytes(const std::string& zip) {
 void CheckZip(const std::string& scratch, const std::string& designs) {
     std::string zip = designs + "\\z-kit.zip", picture = designs + "\\c-rose.bmp";
     WriteFileText(scratch + "\\fakeedit.save", "");
+    // A file of the work file's name in the temporary folder is someone else's: it stays.
+    char temporary[MAX_PATH] = "";
+    GetTempPathA(sizeof temporary, temporary);
+    std::string stranger = std::string(temporary) + "z-inner.pes";
+    WriteFileText(stranger, "not ours");
     size_t before = LogLines(scratch).size();
-    Edit(ZipCell); // ends the SEW watch
+    DoubleClick(ZipCell); // ends the SEW watch
     std::string opened = NextOpened(scratch, before);
     Check(WaitUntil([&] { return !FileExists(picture); }), "SEW: the blank picture goes when the watch ends");
-    Check(EndsWithName(opened, "z-inner.pes") && opened.find("z-kit.zip") == std::string::npos,
-          ("ZIP: the entry is taken out into a work file and handed over: " + opened).c_str());
-    Check(WaitUntil([&] { return EndsWithMark(ZipEntryBytes(zip)); }, WatchLimitMs),
-          "ZIP: the program's save goes back into the same entry");
+    Check(EndsWithName(opened, "z-inner-2.pes") && opened.find("z-kit.zip") == std::string::npos,
+          ("ZIP: the entry is taken out into a work file of a free name and handed over: " + opened).c_str());
+    Check(WaitUntil([&] { return EndsWithMark(ReadText(opened)); }, WatchLimitMs), "ZIP: the program saves the work file");
     DeleteFileA((scratch + "\\fakeedit.save").c_str());
-    std::string work = opened;
+    // Closed at once, maybe before the watch's next look: the save still reaches the ZIP file.
     PostMessageA(mainWindow, WM_CLOSE, 0, 0);
     Check(WaitForSingleObject(program.hProcess, StartLimitMs) == WAIT_OBJECT_0, "the program closes");
-    Check(!FileExists(work), "ZIP: the work file goes when the program ends the watch");
+    Check(EndsWithMark(ZipEntryBytes(zip)), "ZIP: the program's save is in the same entry of the ZIP file");
+    Check(!FileExists(opened), "ZIP: the work file goes when the program ends the watch");
+    Check(ReadText(stranger) == "not ours", "ZIP: the file that was there before is left alone");
+    DeleteFileA(stranger.c_str());
 }
 
-int Run(const std::string& source, const std::string& scratch) {
+// The last design of a ZIP file deleted: the emptied ZIP file goes too.
+void CheckDeleteLastEntry(const std::string& designs) {
+    std::string zip = designs + "\\zz-last.zip";
+    Select(LastZipCell);
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_DELETE_FILE, 0), 0);
+    HWND box = WaitForMessage("Are you sure you want to delete");
+    Check(box != nullptr && Has(ControlText(GetDlgItem(box, MessageTextId)), "zz-only.pes"),
+          "delete in a ZIP: the question names the entry");
+    if (box != nullptr) Answer(box, IDYES);
+    Check(WaitUntil([&] { return !FileExists(zip); }), "delete in a ZIP: the last entry goes, and the emptied ZIP file");
+}
+
+// The Settings dialog of the File menu, its two tabs and "To Open DST Files:", as screenshots.
+void SettingsScreenshots(const std::string& shots) {
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_SETTINGS, 0), 0);
+    HWND settings = WaitForDialogWith("Settings", IDC_SETTINGS_TABS, 0, StepLimitMs);
+    if (!Check(settings != nullptr, "Settings: the File menu's command opens \"Settings\"")) return;
+    Sleep(300);
+    SaveScreenshot(settings, (shots + "\\settings-file-types.bmp").c_str());
+    HWND types = GetDlgItem(settings, IDC_FILE_TYPES);
+    int dst = int(Send(types, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("DST")));
+    Send(types, LB_SETCURSEL, WPARAM(dst), 0);
+    Send(settings, WM_COMMAND, MAKEWPARAM(IDC_FILE_TYPES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+    Click(settings, IDC_EDIT);
+    HWND toOpen = WaitForDialogWith("To Open DST Files:", IDC_PROGRAM_NAME, 0, StepLimitMs);
+    if (Check(toOpen != nullptr, "Settings: Edit opens \"To Open DST Files:\"")) {
+        Sleep(300);
+        SaveScreenshot(toOpen, (shots + "\\settings-to-open.bmp").c_str());
+        Answer(toOpen, IDCANCEL);
+    }
+    HWND tabs = GetDlgItem(settings, IDC_SETTINGS_TABS);
+    Send(tabs, TCM_SETCURFOCUS, 1, 0);
+    Sleep(300);
+    Check(IsWindowVisible(GetDlgItem(settings, IDC_INCHES)) != 0, "Settings: the second tab shows the options");
+    SaveScreenshot(settings, (shots + "\\settings-options.bmp").c_str());
+    Answer(settings, IDCANCEL);
+}
+
+int Run(const std::string& source, const std::string& scratch, const std::string& shots) {
     if (!CheckDisplay()) return Finish();
     std::string designs = scratch + "\\designs", fake = scratch + "\\fakeedit.exe";
     char self[MAX_PATH];
@@ -271,7 +363,9 @@ int Run(const std::string& source, const std::string& scratch) {
             WaitUntil([] { return (mainWindow = FindProcessWindow(program.dwProcessId, "Wren-Catalog Plus", "Wren-Catalog", false)) != nullptr; },
                       StartLimitMs) &&
             SelectAllFiles(CatalogFiles)) {
+            SettingsScreenshots(shots);
             CheckDelete(designs);
+            CheckDeleteLastEntry(designs);
             CheckMessages();
             CheckConversions(scratch, designs);
             CheckZip(scratch, designs);
@@ -287,9 +381,9 @@ int main(int argc, char** argv) {
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, sizeof self);
     if (EndsWithName(self, "fakeedit.exe")) return RunFake(argc > 1 ? argv[1] : nullptr);
-    if (argc != 3) {
-        fprintf(stderr, "usage: test_edit_design PROGRAM SCRATCH\n");
+    if (argc != 4) {
+        fprintf(stderr, "usage: test_edit_design PROGRAM SCRATCH SCREENSHOTS\n");
         return 2;
     }
-    return Run(FullPath(argv[1]), FullPath(argv[2]));
+    return Run(FullPath(argv[1]), FullPath(argv[2]), FullPath(argv[3]));
 }

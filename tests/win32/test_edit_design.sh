@@ -7,9 +7,11 @@
 #   d-delete.exp    deleted
 #   e-noassoc.hus   no program and no association: the question, answered No
 #   z-kit.zip       holding z-inner.pes, opened with the stand-in, which saves it
-# Usage: test_edit_design.sh RUNNER TEST_EXE PROGRAM_EXE CORPUS SCRATCH
+#   zz-last.zip     holding zz-only.pes alone, deleted with the ZIP file
+# Screenshots of the Settings dialog's tabs and of "To Open DST Files:" go to SCREENSHOTS.
+# Usage: test_edit_design.sh RUNNER TEST_EXE PROGRAM_EXE CORPUS SCRATCH SCREENSHOTS
 set -u
-runner=$1 test=$2 program=$3 corpus=$4 scratch=$5
+runner=$1 test=$2 program=$3 corpus=$4 scratch=$5 screenshots=$6
 
 rm -rf "$scratch"
 mkdir -p "$scratch/designs" || exit 1
@@ -19,11 +21,21 @@ cp "$corpus/dst/emm-shamrockin.dst" "$scratch/designs/a1-convert.dst" &&
     cp "$(ls "$corpus"/sew/*.sew | head -n 1)" "$scratch/designs/c-rose.sew" &&
     cp "$corpus/exp/emm-embroidermodder.exp" "$scratch/designs/d-delete.exp" &&
     cp "$corpus/hus/emm-shamrockin.hus" "$scratch/designs/e-noassoc.hus" &&
-    cp "$corpus/pes/emm-star.pes" "$scratch/z-inner.pes" || exit 1
+    cp "$corpus/pes/emm-star.pes" "$scratch/z-inner.pes" &&
+    cp "$corpus/pes/emm-star.pes" "$scratch/zz-only.pes" || exit 1
 (cd "$scratch" && python3 -c "
 import zipfile
-with zipfile.ZipFile('designs/z-kit.zip', 'w', zipfile.ZIP_DEFLATED) as z:
-    z.write('z-inner.pes')
+for zip, entry in (('z-kit.zip', 'z-inner.pes'), ('zz-last.zip', 'zz-only.pes')):
+    with zipfile.ZipFile('designs/' + zip, 'w', zipfile.ZIP_DEFLATED) as z:
+        z.write(entry)
 ") || exit 1
-rm -f "$scratch/z-inner.pes"
-"$runner" "$test" "$program" "Z:$scratch"
+rm -f "$scratch/z-inner.pes" "$scratch/zz-only.pes"
+mkdir -p "$screenshots"
+"$runner" "$test" "$program" "Z:$scratch" "Z:$screenshots"
+status=$?
+if command -v convert > /dev/null 2>&1; then
+    for shot in settings-file-types settings-options settings-to-open; do
+        [ -f "$screenshots/$shot.bmp" ] && convert "$screenshots/$shot.bmp" "$screenshots/$shot.png"
+    done
+fi
+exit $status

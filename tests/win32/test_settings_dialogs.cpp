@@ -278,15 +278,15 @@ void SettingsDialogSaves() {
             Click(dialog, IDC_EDIT_ALL);
             HWND all = WaitForDialog("To Open ALL Files:", IDC_CONVERT_CHECK);
             if (Check(all != nullptr, "Edit All opens \"To Open ALL Files:\"")) {
-                Check(IsChecked(all, IDC_CONVERT_CHECK) && Enabled(all, IDC_CONVERT_TYPE) &&
-                          Selection(all, IDC_CONVERT_TYPE, true) < 0 && Selection(all, IDC_PROGRAM_NAME, true) == 0,
+                Check(IsChecked(all, IDC_CONVERT_CHECK) && Enabled(all, IDC_OPEN_CONVERT_TYPE) &&
+                          Selection(all, IDC_OPEN_CONVERT_TYPE, true) < 0 && Selection(all, IDC_PROGRAM_NAME, true) == 0,
                       "types that differ give no target and the shell's association");
                 Click(all, IDOK);
                 std::string refusal = AnswerMessageBox("Error", IDOK);
                 Check(refusal.find("You must select a filetype to convert to.") == 0,
                       "OK without a target is refused with the message");
                 Check(IsWindowVisible(all) != FALSE, "and the dialog stays");
-                Choose(all, IDC_CONVERT_TYPE, true, "DST");
+                Choose(all, IDC_OPEN_CONVERT_TYPE, true, "DST");
                 Check(Selection(all, IDC_PROGRAM_NAME, true) == 5 && Text(all, IDC_PROGRAM_PATH) == "C:\\Husq\\custom.exe",
                       "choosing DST proposes the program DST files open with, and its path");
                 Click(all, IDOK);
@@ -301,18 +301,18 @@ void SettingsDialogSaves() {
             HWND pes = WaitForDialog("To Open PES Files:", IDC_PROGRAM_NAME);
             if (Check(pes != nullptr, "Edit opens \"To Open PES Files:\"")) {
                 std::vector<std::string> programs = Entries(pes, IDC_PROGRAM_NAME, true);
-                std::vector<std::string> targets = Entries(pes, IDC_CONVERT_TYPE, true);
+                std::vector<std::string> targets = Entries(pes, IDC_OPEN_CONVERT_TYPE, true);
                 Check(programs.size() == 13 && programs[0] == "Explorer-association Or None" &&
                           programs[12] == "Other" && Text(pes, IDC_CONVERT_CHECK) == "Convert PES Files To Type:",
                       "the program list holds the 12 programs and \"Other\"");
                 Check(targets == std::vector<std::string>({"CSD", "DST", "EXP", "HUS", "PCS", "PES", "SEW", "XXX"}),
                       "the type list holds the conversion targets, sorted");
-                Check(IsChecked(pes, IDC_CONVERT_CHECK) && Text(pes, IDC_CONVERT_TYPE) == "DST" &&
+                Check(IsChecked(pes, IDC_CONVERT_CHECK) && Text(pes, IDC_OPEN_CONVERT_TYPE) == "DST" &&
                           Selection(pes, IDC_PROGRAM_NAME, true) == 5 && Enabled(pes, IDC_FIND_IT),
                       "the dialog shows the row's conversion and program");
                 Click(pes, IDC_CONVERT_CHECK);
                 Check(WaitUntil([&] { return Selection(pes, IDC_PROGRAM_NAME, true) == 0; }) &&
-                          Selection(pes, IDC_CONVERT_TYPE, true) < 0 && !Enabled(pes, IDC_CONVERT_TYPE) &&
+                          Selection(pes, IDC_OPEN_CONVERT_TYPE, true) < 0 && !Enabled(pes, IDC_OPEN_CONVERT_TYPE) &&
                           !Enabled(pes, IDC_FIND_IT) && !Enabled(pes, IDC_BROWSE),
                       "unticking the conversion empties the type and goes back to the shell's association");
                 ChooseAt(pes, IDC_PROGRAM_NAME, 12);
@@ -362,7 +362,7 @@ void SettingsDialogCancels() {
             Click(dialog, IDC_EDIT_ALL);
             HWND all = WaitForDialog("To Open ALL Files:", IDC_CONVERT_CHECK);
             if (all != nullptr) {
-                Choose(all, IDC_CONVERT_TYPE, true, "PES");
+                Choose(all, IDC_OPEN_CONVERT_TYPE, true, "PES");
                 Click(all, IDOK);
                 Gone(all);
             }

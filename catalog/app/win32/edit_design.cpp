@@ -18,6 +18,7 @@
 #include "resources/resource.h"
 #include "services/file_types.h"
 #include "services/settings.h"
+#include "services/win32/settings_dialogs.h"
 #include "tools/convert.h"
 #include "tools/win32/convert_wizard.h"
 
@@ -149,6 +150,24 @@ bool StartWatch(HWND window, int32_t cell, const char* catalogPath, const std::s
     return true;
 }
 
+// `path` made free for a new work file: a file of that name may be the user's, so "-2", "-3", ...
+// go before the extension until the name is not taken. False when none is free.
+bool FreeWorkPath(char* path) {
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return true;
+    std::string original = path;
+    size_t slash = original.find_last_of("\\/"), dot = original.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = original.size();
+    for (int number = 2; number < 1000; ++number) {
+        std::string candidate = original.substr(0, dot) + "-" + std::to_string(number) + original.substr(dot);
+        if (candidate.size() + 1 > ZipPathSize) return false;
+        if (GetFileAttributesA(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            memcpy(path, candidate.c_str(), candidate.size() + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
 // A 32-bit (or later) Windows program, as the shell reports its executable type.
 bool IsWindowsProgram(const char* program) {
     DWORD_PTR kind = SHGetFileInfoA(program, 0, nullptr, 0, SHGFI_EXETYPE);
@@ -195,9 +214,6 @@ void StartProgram(HWND window, const FileTypeRow* row, FileTypeId openType, cons
     MessageBoxA(window, text, nullptr, MB_OK);
 }
 
-// The per-type dialog of the services library ("To Open %s Files:"); true when confirmed.
-bool EditFileTypeAssociation(HWND, FileTypeRow*) { return false; }
-
 // One attempt of Edit File; true when it should start again (the user set an association).
 bool EditOnce(HWND window) {
     StopWatching(window);
@@ -218,7 +234,7 @@ bool EditOnce(HWND window) {
     if (convertTo == 0 || convertTo == type) {
         if (inZip) {
             char work[ZipPathSize] = "";
-            if (!ZipEntryWorkPath(path, 0, work)) return false;
+            if (!ZipEntryWorkPath(path, 0, work) || !FreeWorkPath(work)) return false;
             if (!ExtractZipEntry(path, work)) {
                 MessageBoxA(window, "Unable to extract design from zip file.  You may be low on disk space.",
                             caption.c_str(), MB_OK | MB_ICONSTOP);
@@ -256,7 +272,7 @@ bool EditOnce(HWND window) {
                              MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer != IDYES) return false;
     FileTypeRow edited = *row;
-    if (!EditFileTypeAssociation(window, &edited)) return false;
+    if (!EditFileTypeAction(window, &edited)) return false;
     *row = edited;
     SaveFileTypes();
     return true;

@@ -2,7 +2,10 @@
 
 #include "app/win32/catalog.h"
 #include "app/win32/main_window.h"
+#include "render/design_text.h"
 #include "resources/resource.h"
+#include "services/settings.h"
+#include "services/win32/settings_dialogs.h"
 
 void FileCommand(HWND window, int command, bool) {
     switch (command) {
@@ -22,6 +25,13 @@ void FileCommand(HWND window, int command, bool) {
         ClearCatalog();
         View.currentPage = 1;
         RecomposePage(true);
+        return;
+    case CMD_SETTINGS:
+        // The units and the design notices may have changed: the page is drawn again with them.
+        if (ShowSettingsDialog(window)) {
+            LoadTextSettings(GetSettingChoice);
+            RecomposePage(false);
+        }
         return;
     case CMD_EXIT: PostMessageA(window, WM_CLOSE, 0, 0); return;
     }

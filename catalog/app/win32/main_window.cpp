@@ -302,7 +302,7 @@ const CommandRoute Commands[] = {
     {CMD_GOTO_PAGE, PageCommand},
     {CMD_TABLE_OF_CONTENTS, PageCommand},
     {CMD_PAGE_LAYOUT, PageLayoutCommand},
-    {CMD_SETTINGS, NotAvailableCommand},
+    {CMD_SETTINGS, FileCommand},
     {CMD_FIND_TEXT, NotAvailableCommand},
     {CMD_FIND_NAME, NotAvailableCommand},
     {CMD_CONVERT, ConvertCommand},
