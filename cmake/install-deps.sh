@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -eu
 packages="cmake make g++ clang libclang-rt-14-dev googletest python3 zlib1g-dev mingw-w64 libz-mingw-w64-dev
-    wine wine64 xvfb x11-utils imagemagick zip unzip cups printer-driver-cups-pdf poppler-utils"
+    wine wine64 xvfb x11-utils imagemagick zip unzip cups printer-driver-cups-pdf poppler-utils
+    fp-utils libchm-bin"
 missing=""
 for package in $packages; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

@@ -143,3 +143,10 @@
 #define IDC_LAYOUT_ROWS 1160
 #define IDC_LAYOUT_COLUMN_SPACE 1161
 #define IDC_LAYOUT_ROW_SPACE 1162
+
+// The About box: the version block's texts and the Windows version line.
+#define IDD_ABOUT 100
+#define IDC_ABOUT_PRODUCT 526   // initial text "ProductName"
+#define IDC_ABOUT_VERSION 527   // initial text "ProductVersion"
+#define IDC_ABOUT_LEGAL 528     // initial text "LegalCopyright"
+#define IDC_ABOUT_WINDOWS 1040  // initial text "OSVERSION"

@@ -5,13 +5,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "services/help_topics.h"
 #include "services/type_choices.h"
 #include "services/win32/library.h"
 #include "services/win32/settings_dialogs.h"
 
 namespace {
 
-const int HelpContextTypes = 63;
 const char NoTargetText[] = "You must select a filetype to convert to.  Select the file extension that your "
                             "embroidery software accepts.";
 
@@ -151,7 +151,7 @@ INT_PTR CALLBACK TypeActionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         EndDialog(dialog, IDCANCEL);
         return TRUE;
     case IDC_SETTINGS_HELP:
-        ShowSettingsHelp(dialog, HelpContextTypes);
+        ShowSettingsHelp(dialog, HelpSettingsTypes);
         return TRUE;
     }
     return FALSE;

@@ -4,13 +4,14 @@
 
 #include <stdio.h>
 
+#include "services/help_topics.h"
+#include "services/win32/html_help.h"
 #include "services/settings.h"
 #include "services/win32/library.h"
 #include "services/win32/settings_dialogs.h"
 
 namespace {
 
-const int HelpContextGroups = 65, HelpContextGroup = 66;
 
 HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
@@ -98,7 +99,7 @@ INT_PTR CALLBACK GroupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         EndDialog(dialog, IDCANCEL);
         return TRUE;
     case IDC_SETTINGS_HELP:
-        ShowSettingsHelp(dialog, HelpContextGroup);
+        ShowSettingsHelp(dialog, HelpOpenerGroup);
         return TRUE;
     }
     return FALSE;
@@ -129,11 +130,7 @@ void OnEditGroup(HWND dialog) {
         group->chosen = chosen; // paths found or browsed to stay: they are where the programs are
 }
 
-void CloseHelp(HWND dialog) {
-    char help[SettingPathSize];
-    GetProgramFolderFile("Wren-Catalog+.hlp", help);
-    WinHelpA(dialog, help, HELP_QUIT, 0);
-}
+void CloseHelp(HWND dialog) { ShowHelp(dialog, HELP_QUIT, 0); }
 
 INT_PTR CALLBACK GroupsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -160,7 +157,7 @@ INT_PTR CALLBACK GroupsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             EndDialog(dialog, LOWORD(wParam));
             return TRUE;
         case IDC_SETTINGS_HELP:
-            ShowSettingsHelp(dialog, HelpContextGroups);
+            ShowSettingsHelp(dialog, HelpOpenerGroups);
             return TRUE;
         }
         break;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "services/win32/html_help.h"
 #include "services/settings.h"
 #include "services/text_case.h"
 #include "services/type_choices.h"
@@ -261,8 +262,4 @@ void FindAssociatedProgram(const char* extension, char* outPath) {
     DeleteFileA(file);
 }
 
-void ShowSettingsHelp(HWND window, int context) {
-    char help[SettingPathSize];
-    GetProgramFolderFile("Wren-Catalog+.hlp", help);
-    WinHelpA(window, help, HELP_CONTEXT, DWORD(context));
-}
+void ShowSettingsHelp(HWND window, int context) { ShowHelp(window, HELP_CONTEXT, ULONG_PTR(context)); }

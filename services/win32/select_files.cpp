@@ -6,6 +6,8 @@
 
 #include <string.h>
 
+#include "services/help_topics.h"
+#include "services/win32/html_help.h"
 #include "services/settings.h"
 #include "services/win32/file_tree.h"
 #include "services/win32/library.h"
@@ -15,7 +17,6 @@ namespace {
 
 enum { FlagCentre = 1, FlagCheckExtensions = 2 };
 const UINT WM_ENDEXTENSIONERROR = WM_APP + 1;
-const int HelpContextSelectFiles = 16;
 
 const char ExtensionErrorText[] = "Please enter one or more of the extensions on the pulldown list,\n"
                                   "separated by semicolons or commas.";
@@ -352,12 +353,7 @@ INT_PTR CALLBACK SelectFilesProc(HWND dialog, UINT message, WPARAM wParam, LPARA
                 ApplyFilter(dialog, true);
             }
             return TRUE;
-        case IDC_SELECT_HELP: {
-            char help[TreePathSize];
-            GetProgramFolderFile("Wren-Catalog+.hlp", help);
-            WinHelpA(dialog, help, HELP_CONTEXT, HelpContextSelectFiles);
-            return TRUE;
-        }
+        case IDC_SELECT_HELP: ShowHelp(dialog, HELP_CONTEXT, HelpSelectFiles); return TRUE;
         case IDOK:
             OnOk(dialog);
             return TRUE;

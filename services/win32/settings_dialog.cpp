@@ -4,13 +4,13 @@
 
 #include <commctrl.h>
 
+#include "services/help_topics.h"
 #include "services/type_choices.h"
 #include "services/win32/library.h"
 #include "services/win32/settings_dialogs.h"
 
 namespace {
 
-const int HelpContextTypes = 63, HelpContextOptions = 64;
 
 const int TypesTab[] = {IDC_TAB0_FILE_TYPES_LABEL, IDC_FILE_TYPES,      IDC_EDIT,
                         IDC_EDIT_ALL,              IDC_TAB0_DETAILS,    IDC_TAB0_FILE_TYPE_LABEL,
@@ -137,7 +137,7 @@ INT_PTR CALLBACK SettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             return TRUE;
         case IDC_SETTINGS_HELP: {
             int tab = int(SendMessageA(Item(dialog, IDC_SETTINGS_TABS), TCM_GETCURSEL, 0, 0));
-            ShowSettingsHelp(dialog, tab == 1 ? HelpContextOptions : HelpContextTypes);
+            ShowSettingsHelp(dialog, tab == 1 ? HelpSettingsOptions : HelpSettingsTypes);
             return TRUE;
         }
         }

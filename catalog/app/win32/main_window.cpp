@@ -4,6 +4,7 @@
 
 #include "app/catalog_pages.h"
 #include "app/view_rules.h"
+#include "app/win32/about_box.h"
 #include "app/win32/catalog.h"
 #include "app/win32/copy_page.h"
 #include "app/win32/edit_design.h"
@@ -28,6 +29,7 @@
 #include "render/win32/gdi_draw.h"
 #include "resources/resource.h"
 #include "services/settings.h"
+#include "services/win32/html_help.h"
 #include "services/win32/window_placement.h"
 #include "tools/win32/batch_status.h"
 #include "tools/win32/convert_wizard.h"
@@ -230,6 +232,7 @@ void OnSize(HWND window) {
 
 void OnDestroy(HWND window) {
     StopWatching(window);
+    ShowHelp(window, HELP_QUIT, 0);
     SaveWindowPlacement(window);
     SetSettingChoice(SettingZoom, ChoiceOfZoom(View.zoom));
     SetSettingChoice(SettingShowHoop, ShowHoop ? 1 : 2);
@@ -310,8 +313,8 @@ const CommandRoute Commands[] = {
     {CMD_PES_FIT_HOOP, PesToolCommand},
     {CMD_PES_FIX_CARD, PesToolCommand},
     {CMD_PES_VERSION_1, PesToolCommand},
-    {CMD_HELP_CONTENTS, NotAvailableCommand},
-    {CMD_ABOUT, NotAvailableCommand},
+    {CMD_HELP_CONTENTS, HelpCommand},
+    {CMD_ABOUT, HelpCommand},
     {CMD_EXTRACT_ZIP, ExtractZipCommand},
     {CMD_FIND_NEXT, NotAvailableWhenEnabled},
     {CMD_EDIT_FILE, EditFileCommand},
