@@ -16,12 +16,13 @@
 
 namespace {
 
-const int CatalogFiles = 8;
+const int CatalogFiles = 9;
 const char SavedMark[] = "FAKE-SAVED";
 const DWORD SaveDelayMs = 2500;
 const DWORD WatchLimitMs = 12000; // a save and the two-second watch that brings it back
 
-enum Cell { ConvertCell, UnsavedCell, OpenerCell, SewCell, DeleteCell, NoAssociationCell, ZipCell, LastZipCell };
+enum Cell { ConvertCell, UnsavedCell, OpenerCell, SewCell, DeleteCell, NoAssociationCell, ZipCell, ZipConvertCell };
+const Cell LastZipCell = ConvertCell; // on page 2
 
 // The stand-in for the user's program: `file` as the catalog handed it over.
 int RunFake(const char* file) {
@@ -264,11 +265,11 @@ void CheckConversions(const std::string& scratch, const std::string& designs) {
     CheckCommandLine(scratch, before, opened, "SEW");
 }
 
-std::string ZipEntryBytes(const std::string& zip) {
+std::string ZipEntryBytes(const std::string& zip, const char* entry = "z-inner.pes") {
     ZipReader reader;
     if (reader.Open(zip.c_str()) != ZipOk) return "";
     for (size_t i = 0; i < reader.Entries().size(); ++i) {
-        if (reader.Entries()[i].name != "z-inner.pes") continue;
+        if (lstrcmpiA(reader.Entries()[i].name.c_str(), entry) != 0) continue;
         uint8_t* bytes = nullptr;
         size_t count = 0;
         if (reader.Read(i, 1 << 24, &bytes, &count) != ZipOk) return "";
@@ -280,7 +281,7 @@ std::string ZipEntryBytes(const std::string& zip) {
 }
 
 void CheckZip(const std::string& scratch, const std::string& designs) {
-    std::string zip = designs + "\\z-kit.zip", picture = designs + "\\c-rose.bmp";
+    std::string zip = designs + "\\z-kit.zip", work = designs + "\\z-second.pes";
     WriteFileText(scratch + "\\fakeedit.save", "");
     // A file of the work file's name in the temporary folder is someone else's: it stays.
     char temporary[MAX_PATH] = "";
@@ -288,9 +289,9 @@ void CheckZip(const std::string& scratch, const std::string& designs) {
     std::string stranger = std::string(temporary) + "z-inner.pes";
     WriteFileText(stranger, "not ours");
     size_t before = LogLines(scratch).size();
-    DoubleClick(ZipCell); // ends the SEW watch
+    DoubleClick(ZipCell); // ends the watch of the converted entry
     std::string opened = NextOpened(scratch, before);
-    Check(WaitUntil([&] { return !FileExists(picture); }), "SEW: the blank picture goes when the watch ends");
+    Check(WaitUntil([&] { return !FileExists(work); }), "ZIP, converted: the work file goes when the watch ends");
     Check(EndsWithName(opened, "z-inner-2.pes") && opened.find("z-kit.zip") == std::string::npos,
           ("ZIP: the entry is taken out into a work file of a free name and handed over: " + opened).c_str());
     Check(WaitUntil([&] { return EndsWithMark(ReadText(opened)); }, WatchLimitMs), "ZIP: the program saves the work file");
@@ -304,9 +305,28 @@ void CheckZip(const std::string& scratch, const std::string& designs) {
     DeleteFileA(stranger.c_str());
 }
 
+// A DST design in a ZIP file, converted to PES for the stand-in, which saves it: the saved design
+// goes into the ZIP file as a new entry beside the DST one.
+void CheckZipConversion(const std::string& scratch, const std::string& designs) {
+    std::string zip = designs + "\\z-kit.zip", picture = designs + "\\c-rose.bmp";
+    WriteFileText(scratch + "\\fakeedit.save", "");
+    size_t before = LogLines(scratch).size();
+    Edit(ZipConvertCell); // ends the SEW watch
+    std::string opened = NextOpened(scratch, before);
+    Check(WaitUntil([&] { return !FileExists(picture); }), "SEW: the blank picture goes when the watch ends");
+    Check(EndsWithName(opened, "z-second.pes") && FileExists(opened),
+          ("ZIP, converted: the DST entry is converted to PES beside the ZIP file and handed over: " + opened).c_str());
+    Check(WaitUntil([&] { return EndsWithMark(ZipEntryBytes(zip, "z-second.pes")); }, WatchLimitMs),
+          "ZIP, converted: the saved design goes into the ZIP file as a new entry");
+    Check(!ZipEntryBytes(zip, "z-second.dst").empty() && !ZipEntryBytes(zip, "z-inner.pes").empty(),
+          "ZIP, converted: the other entries stay");
+    DeleteFileA((scratch + "\\fakeedit.save").c_str());
+}
+
 // The last design of a ZIP file deleted: the emptied ZIP file goes too.
 void CheckDeleteLastEntry(const std::string& designs) {
     std::string zip = designs + "\\zz-last.zip";
+    Command(CMD_NEXT_PAGE);
     Select(LastZipCell);
     PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_DELETE_FILE, 0), 0);
     HWND box = WaitForMessage("Are you sure you want to delete");
@@ -314,6 +334,7 @@ void CheckDeleteLastEntry(const std::string& designs) {
           "delete in a ZIP: the question names the entry");
     if (box != nullptr) Answer(box, IDYES);
     Check(WaitUntil([&] { return !FileExists(zip); }), "delete in a ZIP: the last entry goes, and the emptied ZIP file");
+    Command(CMD_PREVIOUS_PAGE);
 }
 
 // The Settings dialog of the File menu, its two tabs and "To Open DST Files:", as screenshots.
@@ -368,6 +389,7 @@ int Run(const std::string& source, const std::string& scratch, const std::string
             CheckDeleteLastEntry(designs);
             CheckMessages();
             CheckConversions(scratch, designs);
+            CheckZipConversion(scratch, designs);
             CheckZip(scratch, designs);
         }
     }

@@ -6,7 +6,8 @@
 #   c-rose.sew      opened with the stand-in: a blank picture c-rose.bmp beside it meanwhile
 #   d-delete.exp    deleted
 #   e-noassoc.hus   no program and no association: the question, answered No
-#   z-kit.zip       holding z-inner.pes, opened with the stand-in, which saves it
+#   z-kit.zip       holding z-inner.pes, opened with the stand-in, which saves it, and
+#                   z-second.dst, converted to PES for the stand-in, which saves it
 #   zz-last.zip     holding zz-only.pes alone, deleted with the ZIP file
 # Screenshots of the Settings dialog's tabs and of "To Open DST Files:" go to SCREENSHOTS.
 # Usage: test_edit_design.sh RUNNER TEST_EXE PROGRAM_EXE CORPUS SCRATCH SCREENSHOTS
@@ -22,14 +23,16 @@ cp "$corpus/dst/emm-shamrockin.dst" "$scratch/designs/a1-convert.dst" &&
     cp "$corpus/exp/emm-embroidermodder.exp" "$scratch/designs/d-delete.exp" &&
     cp "$corpus/hus/emm-shamrockin.hus" "$scratch/designs/e-noassoc.hus" &&
     cp "$corpus/pes/emm-star.pes" "$scratch/z-inner.pes" &&
-    cp "$corpus/pes/emm-star.pes" "$scratch/zz-only.pes" || exit 1
+    cp "$corpus/pes/emm-star.pes" "$scratch/zz-only.pes" &&
+    cp "$corpus/dst/myemb-love-bird-house.dst" "$scratch/z-second.dst" || exit 1
 (cd "$scratch" && python3 -c "
 import zipfile
-for zip, entry in (('z-kit.zip', 'z-inner.pes'), ('zz-last.zip', 'zz-only.pes')):
+for zip, entries in (('z-kit.zip', ('z-inner.pes', 'z-second.dst')), ('zz-last.zip', ('zz-only.pes',))):
     with zipfile.ZipFile('designs/' + zip, 'w', zipfile.ZIP_DEFLATED) as z:
-        z.write(entry)
+        for entry in entries:
+            z.write(entry)
 ") || exit 1
-rm -f "$scratch/z-inner.pes" "$scratch/zz-only.pes"
+rm -f "$scratch/z-inner.pes" "$scratch/zz-only.pes" "$scratch/z-second.dst"
 mkdir -p "$screenshots"
 "$runner" "$test" "$program" "Z:$scratch" "Z:$screenshots"
 status=$?

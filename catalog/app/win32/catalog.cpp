@@ -1,6 +1,10 @@
 #include "app/win32/catalog.h"
 
+#include <string.h>
+
 #include "app/catalog_pages.h"
+#include "design/frame.h"
+#include "design/design.h"
 #include "services/settings.h"
 #include "services/win32/file_tree.h"
 
@@ -80,6 +84,18 @@ bool GetCatalogFolderLabel(int32_t index, char* path) { return GotoIndex(index) 
 bool GetCatalogItemText(int32_t index, char* text) { return GotoIndex(index) && GetTreeItemText(text); }
 bool RenameCatalogItem(int32_t index, const char* text) { return GotoIndex(index) && SetTreeItemText(text); }
 bool AddCatalogFile(int32_t index, const char* name) { return GotoIndex(index) && InsertTreeFile(name); }
+
+bool CatalogItemTextFor(int32_t index, const char* path, char* text) {
+    char folder[SettingPathSize];
+    const char* rest = PathFileName(path);
+    if (GetCatalogFolderPath(index, folder)) {
+        size_t length = strlen(folder);
+        if (length > 0 && folder[length - 1] != '\\' && folder[length - 1] != '/') folder[length++] = '\\', folder[length] = 0;
+        if (strlen(path) > length && _strnicmp(path, folder, length) == 0) rest = path + length;
+    }
+    lstrcpynA(text, rest, DesignNameSize);
+    return text[0] != 0;
+}
 
 bool GoToTableOfContents(HWND owner, int32_t* page) {
     int number = TableOfContentsDialog(owner);

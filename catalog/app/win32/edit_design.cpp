@@ -57,13 +57,13 @@ std::string EditCaption(const char* path) {
     return std::string("Edit ") + name;
 }
 
+// The file's last-write time, read without opening the file: a handle of ours, however brief,
+// could make the user's program fail to save it.
 bool LastWriteTime(const std::string& path, FILETIME* time) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool ok = GetFileTime(file, nullptr, nullptr, time) != 0;
-    CloseHandle(file);
-    return ok;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    *time = data.ftLastWriteTime;
+    return true;
 }
 
 // The catalog path of `cell` on the current page; false when the cell holds no file.
@@ -280,9 +280,8 @@ bool EditOnce(HWND window) {
 
 // A saved work file of a plain design becomes the catalog's design: its entry names the work file.
 void AdoptWorkFile(int32_t index) {
-    char name[DesignNameSize] = "";
-    CopyShownFileName(watch.workFile.c_str(), name);
-    RenameCatalogItem(index, name);
+    char text[DesignNameSize] = "";
+    if (CatalogItemTextFor(index, watch.workFile.c_str(), text)) RenameCatalogItem(index, text);
     char path[ZipPathSize] = "";
     watch.catalogPath = GetCatalogFilePath(index, path) ? path : watch.workFile;
     watch.workFile.clear(); // no longer a temporary file: it is kept
@@ -294,9 +293,8 @@ bool StoreAsNewEntry(int32_t index) {
     FileTypeId type = FileTypeOfPath(watch.workFile.c_str());
     if (!MakeOutputName(watch.catalogPath.c_str(), type, true, false, false, &name)) return false;
     if (!AddFileAsZipEntry(name.path, watch.workFile.c_str())) return false;
-    char shown[DesignNameSize] = "";
-    CopyShownFileName(name.path, shown);
-    RenameCatalogItem(index, shown);
+    char text[DesignNameSize] = "";
+    if (CatalogItemTextFor(index, name.path, text)) RenameCatalogItem(index, text);
     char path[ZipPathSize] = "";
     watch.catalogPath = GetCatalogFilePath(index, path) ? path : name.path;
     watch.storedInZip = true;

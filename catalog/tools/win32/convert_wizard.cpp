@@ -323,26 +323,12 @@ bool RunWizard(HWND owner, Wizard& wizard) {
 
 // --- The batches -------------------------------------------------------------------------------
 
-// The text of a catalog item for `path`, a file in the folder of entry `index`: the path after
-// that folder (for a ZIP entry shown as a file, the entry's whole shown name).
-bool ItemTextFor(int32_t index, const char* path, char* text) {
-    char folder[ZipPathSize];
-    const char* rest = PathFileName(path);
-    if (GetCatalogFolderPath(index, folder)) {
-        size_t length = strlen(folder);
-        if (length > 0 && folder[length - 1] != '\\' && folder[length - 1] != '/') folder[length++] = '\\', folder[length] = 0;
-        if (strlen(path) > length && _strnicmp(path, folder, length) == 0) rest = path + length;
-    }
-    lstrcpynA(text, rest, DesignNameSize);
-    return text[0] != 0;
-}
-
 // Shows the new files in the catalog as the display choice asks: the first takes the entry's
 // place ("Converted &File Only"), or every one is added after it ("&Both ...").
 void ShowNewFiles(int32_t index, int32_t display, const char* const* paths, int32_t count) {
     char text[DesignNameSize];
     for (int32_t k = 0; k < count; ++k) {
-        if (!ItemTextFor(index, paths[k], text)) continue;
+        if (!CatalogItemTextFor(index, paths[k], text)) continue;
         if (display == DisplayConverted && k == 0)
             RenameCatalogItem(index, text);
         else if (display != DisplayOriginal)
