@@ -11,27 +11,11 @@
 #include <vector>
 
 #include "app/win32/page_picture.h"
+#include "bench_pages.h"
 #include "print/page_geometry.h"
 #include "print/win32/page_geometry_win32.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/gdi_draw.h"
-#include "win32_test.h"
-
-namespace {
-
-// Eight designs of the kinds a catalog mixes.
-const char* const PageFiles[] = {"pes/emm-star.pes",          "pes/emm-shamrockin.pes", "dst/emm-shamrockin.dst",
-                                 "exp/emm-shamrockin.exp",    "hus/emm-shamrockin.hus", "pcs/emm-shamrockin.pcs",
-                                 "sew/emm-shamrockin.sew",    "pec/emm-shamrockin.pec"};
-
-double Now() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -42,14 +26,7 @@ int main(int argc, char** argv) {
     if (repeats < 1) repeats = 1;
     std::vector<std::string> paths;
     std::vector<const char*> list;
-    for (const char* name : PageFiles) {
-        std::string path = WindowsPath(std::string(argv[1]) + "\\" + name);
-        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            fprintf(stderr, "missing %s\n", path.c_str());
-            return 2;
-        }
-        paths.push_back(path);
-    }
+    if (!PagePaths(argv[1], &paths)) return 2;
     for (const std::string& path : paths) list.push_back(path.c_str());
 
     HDC screen = GetDC(nullptr);

@@ -16,27 +16,15 @@
 #include <vector>
 
 #include "app/win32/page_picture.h"
+#include "bench_pages.h"
 #include "print/page_geometry.h"
 #include "print/win32/page_geometry_win32.h"
 #include "print/win32/print_device.h"
 #include "render/design_text.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/gdi_draw.h"
-#include "win32_test.h"
 
 namespace {
-
-// Eight designs of the kinds a catalog mixes.
-const char* const PageFiles[] = {"pes/emm-star.pes",       "pes/emm-shamrockin.pes", "dst/emm-shamrockin.dst",
-                                 "exp/emm-shamrockin.exp", "hus/emm-shamrockin.hus", "pcs/emm-shamrockin.pcs",
-                                 "sew/emm-shamrockin.sew", "pec/emm-shamrockin.pec"};
-
-double Now() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
 
 void ComposePage(HDC dc, ViewState& view, const std::vector<const char*>& list, int page, int pages, bool screen) {
     DrawPageHeader(dc, view, "Z:\\designs\\", nullptr, page, pages);
@@ -106,14 +94,7 @@ int main(int argc, char** argv) {
     if (pages < 1) pages = 1;
     std::vector<std::string> paths;
     std::vector<const char*> list;
-    for (const char* name : PageFiles) {
-        std::string path = WindowsPath(std::string(argv[1]) + "\\" + name);
-        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            fprintf(stderr, "missing %s\n", path.c_str());
-            return 2;
-        }
-        paths.push_back(path);
-    }
+    if (!PagePaths(argv[1], &paths)) return 2;
     for (const std::string& path : paths) list.push_back(path.c_str());
 
     char name[256];

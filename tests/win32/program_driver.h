@@ -290,6 +290,39 @@ inline void LetItPaint() {
     Sleep(300);
 }
 
+// A visible top-level window of the program of class `className` for which `test` holds, once
+// there is one; null when none comes within `limitMs`.
+struct ProgramWindowSearch {
+    const char* className;
+    const std::function<bool(HWND)>* test;
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchProgramWindow(HWND window, LPARAM parameter) {
+    ProgramWindowSearch* search = reinterpret_cast<ProgramWindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (owner != program.dwProcessId || !IsWindowVisible(window) || strcmp(className, search->className) != 0 ||
+        !(*search->test)(window))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+inline HWND WaitForProgramWindowWhere(const char* className, const std::function<bool(HWND)>& test,
+                                      DWORD limitMs = StepLimitMs) {
+    ProgramWindowSearch search = {className, &test, nullptr};
+    WaitUntil(
+        [&] {
+            EnumWindows(MatchProgramWindow, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        limitMs);
+    return search.found;
+}
+
 // Dialogs of the program by caption and controls, and their buttons.
 
 struct DialogSearch {

@@ -17,32 +17,9 @@ namespace {
 
 const int HelpPages = 15; // the entries of the help's contents
 
-struct WindowSearch {
-    const char* className;
-    HWND found;
-};
-
-BOOL CALLBACK MatchProgramWindow(HWND window, LPARAM parameter) {
-    WindowSearch* search = reinterpret_cast<WindowSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char className[64] = "";
-    GetClassNameA(window, className, sizeof className);
-    if (owner == program.dwProcessId && IsWindowVisible(window) && strcmp(className, search->className) == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The help viewer's window of the program, once it is there.
 HWND WaitForHelpWindow() {
-    WindowSearch search = {"HH Parent", nullptr};
-    WaitUntil([&] {
-        EnumWindows(MatchProgramWindow, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    });
-    return search.found;
+    return WaitForProgramWindowWhere("HH Parent", [](HWND) { return true; });
 }
 
 BOOL CALLBACK FindTree(HWND child, LPARAM parameter) {

@@ -76,35 +76,14 @@ bool EndsWithMark(const std::string& bytes) {
 }
 
 // A message box of the program whose text holds `part`.
-struct MessageSearch {
-    const char* part;
-    HWND found;
-};
-
-BOOL CALLBACK MatchMessage(HWND window, LPARAM parameter) {
-    MessageSearch* search = reinterpret_cast<MessageSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char className[64] = "";
-    GetClassNameA(window, className, sizeof className);
-    if (owner != program.dwProcessId || !IsWindowVisible(window) || strcmp(className, "#32770") != 0) return TRUE;
-    HWND text = GetDlgItem(window, MessageTextId);
-    if (text != nullptr && ControlText(text).find(search->part) != std::string::npos) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 HWND WaitForMessage(const char* part, DWORD limitMs = StepLimitMs) {
-    MessageSearch search = {part, nullptr};
-    WaitUntil(
-        [&] {
-            EnumWindows(MatchMessage, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
+    return WaitForProgramWindowWhere(
+        "#32770",
+        [&](HWND box) {
+            HWND text = GetDlgItem(box, MessageTextId);
+            return text != nullptr && ControlText(text).find(part) != std::string::npos;
         },
         limitMs);
-    return search.found;
 }
 
 std::string Caption(HWND window) {
