@@ -190,8 +190,10 @@ DWORD WINAPI StatusThreadMain(LPVOID parameter) {
     HWND dialog = CreateDialogParamA(LibraryInstance(), MAKEINTRESOURCEA(IDD_CONVERT_STATUS), nullptr, StatusProc,
                                      reinterpret_cast<LPARAM>(&init));
     if (dialog != nullptr) {
+        // Shown without the focus, which stays with the software the opener drives; only the
+        // Cancel form takes it.
         POINT at = OpeningPlace(dialog);
-        SetWindowPos(dialog, HWND_TOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        SetWindowPos(dialog, HWND_TOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         statusWindow = dialog;
     } else {
         statusState = StatusClosed;
