@@ -35,7 +35,7 @@ std::atomic<HWND> statusWindow{nullptr};  // the open window; null once a close 
 std::atomic<HANDLE> statusThread{nullptr}; // the window's thread until it is seen to end
 std::atomic<LONG> statusState{StatusClosed};
 std::atomic<LONG> statusLeft{StatusUnplaced}, statusTop{StatusUnplaced};
-std::atomic<HWND> statusOwner{nullptr};
+std::atomic<HWND> statusOwner{nullptr}; // as the client gave it; the window has no owner
 // The newest file name not yet shown, made by the client and freed by whoever takes it.
 std::atomic<char*> pendingFileName{nullptr};
 
