@@ -150,3 +150,11 @@
 #define IDC_ABOUT_VERSION 527   // initial text "ProductVersion"
 #define IDC_ABOUT_LEGAL 528     // initial text "LegalCopyright"
 #define IDC_ABOUT_WINDOWS 1040  // initial text "OSVERSION"
+
+// The Find menu's dialogs.
+#define IDD_FIND_NOTES 2040
+#define IDD_FIND_NAME 2041
+#define IDC_FIND_TEXT 1501
+#define IDC_FIND_FIRST_PAGE 1502
+#define IDC_FIND_CURRENT_PAGE 1503
+#define IDC_FIND_HELP 1504

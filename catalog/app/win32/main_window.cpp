@@ -9,6 +9,7 @@
 #include "app/win32/copy_page.h"
 #include "app/win32/edit_design.h"
 #include "app/win32/file_commands.h"
+#include "app/win32/find_commands.h"
 #include "app/win32/full_screen.h"
 #include "app/win32/menu_state.h"
 #include "app/win32/not_available.h"
@@ -306,8 +307,8 @@ const CommandRoute Commands[] = {
     {CMD_TABLE_OF_CONTENTS, PageCommand},
     {CMD_PAGE_LAYOUT, PageLayoutCommand},
     {CMD_SETTINGS, FileCommand},
-    {CMD_FIND_TEXT, NotAvailableCommand},
-    {CMD_FIND_NAME, NotAvailableCommand},
+    {CMD_FIND_TEXT, FindCommand},
+    {CMD_FIND_NAME, FindCommand},
     {CMD_CONVERT, ConvertCommand},
     {CMD_CREATE_NOTES, NotAvailableCommand},
     {CMD_PES_FIT_HOOP, PesToolCommand},
@@ -316,7 +317,7 @@ const CommandRoute Commands[] = {
     {CMD_HELP_CONTENTS, HelpCommand},
     {CMD_ABOUT, HelpCommand},
     {CMD_EXTRACT_ZIP, ExtractZipCommand},
-    {CMD_FIND_NEXT, NotAvailableWhenEnabled},
+    {CMD_FIND_NEXT, FindCommand},
     {CMD_EDIT_FILE, EditFileCommand},
     {CMD_DELETE_FILE, DeleteFileCommand},
 };

@@ -4,6 +4,7 @@
 
 #include "app/catalog_pages.h"
 #include "app/win32/catalog.h"
+#include "app/win32/find_commands.h"
 #include "app/win32/main_window.h"
 #include "app/zip_folders.h"
 #include "render/design_text.h"
@@ -41,7 +42,7 @@ void EnableItems(HMENU menu, const MenuFacts& facts) {
 } // namespace
 
 MenuFacts CurrentMenuFacts(bool selectedFile) {
-    return MenuFacts{Catalog.open, ZipDisplayMode() != ZipShowNone, false, selectedFile};
+    return MenuFacts{Catalog.open, ZipDisplayMode() != ZipShowNone, CanFindNext(), selectedFile};
 }
 
 void MarkMenu(HMENU menu) {
