@@ -34,6 +34,7 @@
 #include "services/win32/window_placement.h"
 #include "tools/win32/batch_status.h"
 #include "tools/win32/convert_wizard.h"
+#include "tools/win32/notes_wizard.h"
 #include "tools/win32/pes_commands.h"
 
 const char MainClassName[] = "Wren-Catalog Plus";
@@ -310,7 +311,7 @@ const CommandRoute Commands[] = {
     {CMD_FIND_TEXT, FindCommand},
     {CMD_FIND_NAME, FindCommand},
     {CMD_CONVERT, ConvertCommand},
-    {CMD_CREATE_NOTES, NotAvailableCommand},
+    {CMD_CREATE_NOTES, CreateNotesCommand},
     {CMD_PES_FIT_HOOP, PesToolCommand},
     {CMD_PES_FIX_CARD, PesToolCommand},
     {CMD_PES_VERSION_1, PesToolCommand},
