@@ -15,7 +15,6 @@
 #define IDS_VERSION_QUERY 605     // "\StringFileInfo\040904b0\"
 #define IDS_VERSION_ERROR 606     // "Error %lu"
 #define IDS_WRONG_VERSION 607     // the message of a failed library version check
-#define IDS_NOT_AVAILABLE 620     // a command whose part of the program is not built yet
 #define IDS_DELETE_QUESTION 614   // "Are you sure you want to delete the following file from your disk?..."
 #define IDS_DELETE_FAILED 615     // "Cannot delete %s from your disk..."
 #define IDS_NO_ASSOCIATION 616    // "There is no application associated with this file name extension."

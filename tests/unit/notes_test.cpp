@@ -74,6 +74,11 @@ TEST(Notes, DateLineNotePathAndSummary) {
     char path[ZipPathSize];
     ASSERT_TRUE(NotePathOf("C:\\designs\\rose.pes", path));
     EXPECT_STREQ(path, "C:\\designs\\rose.txt");
+    char other[ZipPathSize];
+    ASSERT_TRUE(NumberedNotePath(path, 2, other));
+    EXPECT_STREQ(other, "C:\\designs\\rose-2.txt");
+    ASSERT_TRUE(NumberedNotePath("C:\\my.designs\\rose", 3, other)); // a dot in a folder is no extension
+    EXPECT_STREQ(other, "C:\\my.designs\\rose-3");
     NoteCounts counts;
     counts.created = 3;
     counts.existing = 2;

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <filesystem>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,16 +47,22 @@ std::vector<std::string> CorpusFiles(const std::string& format) {
     return files;
 }
 
-// Each test process has a scratch folder of its own, so test processes may run side by side.
+// Each test process has a scratch folder of its own, so test processes may run side by side. An
+// earlier process of the same number (Wine hands numbers out again) may have left files there:
+// the folder starts empty.
 static const std::string& ScratchFolder() {
     static const std::string folder = [] {
 #ifdef _WIN32
         std::string path = std::string(WREN_TEST_TMP) + "/p" + std::to_string(_getpid());
-        _mkdir(path.c_str());
 #else
         std::string path = std::string(WREN_TEST_TMP) + "/p" + std::to_string(getpid());
-        mkdir(path.c_str(), 0777);
 #endif
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ignored))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path, ignored);
+        std::filesystem::create_directories(path, ignored);
         return path;
     }();
     return folder;

@@ -308,16 +308,13 @@ void CheckZoom(int fullWidth) {
     Check(fullWidth > 0 && abs(width * 4 - fullWidth) <= 8, what);
 }
 
-// A command whose dialog is not built yet (F8, Create Note Files) answers with one message,
-// captioned with its menu text without the "&" and the key.
-void CheckNotAvailable() {
+// F8 (the accelerator's command) opens the "Create Note Files" wizard; Cancel leaves it.
+void CheckNotesKey() {
     PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_CREATE_NOTES, 1), 0);
-    HWND box = WaitForProgramWindow("#32770", "Create Note Files...");
-    if (!Check(box != nullptr, "F8 opens a message box captioned \"Create Note Files...\"")) return;
-    std::string text = ControlText(GetDlgItem(box, 0xFFFF));
-    Check(text.find("not available yet") != std::string::npos, ("it says \"" + text + "\"").c_str());
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    Check(WaitUntil([&] { return !IsWindow(box); }), "OK closes it");
+    HWND wizard = WaitForDialogWith("Create Note Files", IDC_NOTES_COMMENT, 0, StepLimitMs);
+    if (!Check(wizard != nullptr, "F8 opens the \"Create Note Files\" wizard")) return;
+    Click(wizard, IDCANCEL);
+    Check(WaitUntil([&] { return !IsWindow(wizard); }) && IsWindowEnabled(mainWindow), "Cancel closes it");
 }
 
 // Closes the program and checks the settings it saved.
@@ -389,7 +386,7 @@ int main(int argc, char** argv) {
         CheckNewAndClear(layout);
         CheckZipCatalogs(layout, shots);
         CheckZoom(fullWidth);
-        CheckNotAvailable();
+        CheckNotesKey();
         CheckShutdown(scratch + "\\Wren-Tools.ini");
     }
     EndProgram();

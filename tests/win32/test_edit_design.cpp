@@ -62,13 +62,6 @@ bool Has(std::string text, const char* part) {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::string ReadText(const std::string& path) {
-    size_t size = 0;
-    uint8_t* bytes = ReadFileBytes(path.c_str(), &size);
-    std::string text = bytes != nullptr ? std::string(reinterpret_cast<char*>(bytes), size) : std::string();
-    free(bytes);
-    return text;
-}
 
 bool EndsWithMark(const std::string& bytes) {
     size_t n = strlen(SavedMark);
@@ -120,7 +113,7 @@ void DoubleClick(Cell cell) {
 // The lines of fakeedit.log (the paths handed over) or of fakeedit.cmd (the command lines).
 std::vector<std::string> LogLines(const std::string& scratch, const char* log = "fakeedit.log") {
     std::vector<std::string> lines;
-    std::string text = ReadText(scratch + "\\" + log);
+    std::string text = ReadFileText(scratch + "\\" + log);
     for (size_t start = 0, end; start < text.size(); start = end + 1) {
         end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
@@ -218,7 +211,7 @@ void CheckConversions(const std::string& scratch, const std::string& designs) {
     Check(EndsWithName(opened, "a1-convert.pes") && FileExists(saved),
           ("convert: the DST design is converted to PES beside it and handed over: " + opened).c_str());
     CheckCommandLine(scratch, before, opened, "convert");
-    Check(WaitUntil([&] { return EndsWithMark(ReadText(saved)); }, WatchLimitMs), "convert: the program saves the work file");
+    Check(WaitUntil([&] { return EndsWithMark(ReadFileText(saved)); }, WatchLimitMs), "convert: the program saves the work file");
     Sleep(3000); // the watch's next look renames the catalog's entry to the work file
 
     DeleteFileA((scratch + "\\fakeedit.save").c_str());
@@ -273,14 +266,14 @@ void CheckZip(const std::string& scratch, const std::string& designs) {
     Check(WaitUntil([&] { return !FileExists(work); }), "ZIP, converted: the work file goes when the watch ends");
     Check(EndsWithName(opened, "z-inner-2.pes") && opened.find("z-kit.zip") == std::string::npos,
           ("ZIP: the entry is taken out into a work file of a free name and handed over: " + opened).c_str());
-    Check(WaitUntil([&] { return EndsWithMark(ReadText(opened)); }, WatchLimitMs), "ZIP: the program saves the work file");
+    Check(WaitUntil([&] { return EndsWithMark(ReadFileText(opened)); }, WatchLimitMs), "ZIP: the program saves the work file");
     DeleteFileA((scratch + "\\fakeedit.save").c_str());
     // Closed at once, maybe before the watch's next look: the save still reaches the ZIP file.
     PostMessageA(mainWindow, WM_CLOSE, 0, 0);
     Check(WaitForSingleObject(program.hProcess, StartLimitMs) == WAIT_OBJECT_0, "the program closes");
     Check(EndsWithMark(ZipEntryBytes(zip)), "ZIP: the program's save is in the same entry of the ZIP file");
     Check(!FileExists(opened), "ZIP: the work file goes when the program ends the watch");
-    Check(ReadText(stranger) == "not ours", "ZIP: the file that was there before is left alone");
+    Check(ReadFileText(stranger) == "not ours", "ZIP: the file that was there before is left alone");
     DeleteFileA(stranger.c_str());
 }
 

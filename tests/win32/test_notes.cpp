@@ -1,12 +1,13 @@
 // "Create Note Files" in the real Wren-Catalog+.exe, on the catalog test_notes.sh makes: a note
 // beside each design of page 1 (two designs share a base name), Skip on a second run, one file for
-// the whole catalog with its colour breaks, and notes written into a ZIP file. The notes are read
+// the whole catalog with its colour breaks, and notes written into a corpus ZIP file. The notes are read
 // back and held line by line against the designs' sew summaries and colour lists, read here.
 // Usage: test_notes PROGRAM SCRATCH
 #include <windows.h>
 
 #include <dlgs.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@
 
 namespace {
 
-const int CatalogFiles = 7;
+const int CatalogFiles = 13;
 const char Comment[] = "For Ann";
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -35,13 +36,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string ReadText(const std::string& path) {
-    size_t size = 0;
-    uint8_t* bytes = ReadFileBytes(path.c_str(), &size);
-    std::string text = bytes != nullptr ? std::string(reinterpret_cast<char*>(bytes), size) : std::string();
-    free(bytes);
-    return text;
-}
 
 bool SameName(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
 
@@ -126,24 +120,24 @@ void CheckSeparateNotes(const std::string& alpha) {
     for (const char* name : AlphaDesigns) {
         std::string design = alpha + "\\" + name, note = alpha + "\\" + name;
         note = note.substr(0, note.rfind('.')) + (std::string(name) == "rose.pes" ? "-2.txt" : ".txt");
-        std::vector<std::string> lines = Lines(ReadText(note));
+        std::vector<std::string> lines = Lines(ReadFileText(note));
         bool right = HoldsAt(lines, 0, ExpectedNote(design, name, true, false));
         Check(right, ("separate: " + note.substr(note.rfind('\\') + 1) + " holds " + name +
                       "'s name, sew summary, comment and notes")
                          .c_str());
     }
-    std::string before = ReadText(alpha + "\\b-star.txt");
+    std::string before = ReadFileText(alpha + "\\b-star.txt");
     summary = CreateNotes(2, 1, 2, 1);
     Check(summary.find("5 note files already existed and were skipped") != std::string::npos &&
-              ReadText(alpha + "\\b-star.txt") == before,
+              ReadFileText(alpha + "\\b-star.txt") == before,
           ("skip: a second run leaves the notes as they were: " + summary).c_str());
 }
 
 void CheckOneFile(const std::string& scratch, const std::string& alpha) {
     std::string all = scratch + "\\all-notes.txt";
     std::string summary = CreateNotes(3, 3, 1, 2, all);
-    Check(summary == "Notes were Created for 7 Designs.", ("one file: the summary, " + summary).c_str());
-    std::vector<std::string> lines = Lines(ReadText(all));
+    Check(summary == "Notes were Created for 13 Designs.", ("one file: the summary, " + summary).c_str());
+    std::vector<std::string> lines = Lines(ReadFileText(all));
     SYSTEMTIME now;
     GetLocalTime(&now);
     char date[64];
@@ -163,25 +157,39 @@ void CheckOneFile(const std::string& scratch, const std::string& alpha) {
     Check(inOrder, "one file: each design's note, with its colour list, in catalog order");
 }
 
+// The eight designs of the corpus ZIP share one base name in one folder of the ZIP: eight notes,
+// each its own entry, none written over another.
 void CheckZipNotes(const std::string& zipped) {
     Command(CMD_LAST_PAGE); // the notes of alpha are in the catalog now: zipped is the last page
     std::string summary = CreateNotes(2, 1, 2, 2);
-    Check(summary == "Notes were Created for 2 Designs.", ("ZIP: the summary, " + summary).c_str());
+    Check(summary == "Notes were Created for 8 Designs.", ("ZIP: the summary, " + summary).c_str());
     ZipReader reader;
-    bool opened = reader.Open((zipped + "\\kit.zip").c_str()) == ZipOk;
-    int notes = 0, designs = 0;
+    bool opened = reader.Open((zipped + "\\myemb-princess.zip").c_str()) == ZipOk;
+    std::vector<std::string> labels;
+    int designs = 0;
     for (size_t i = 0; opened && i < reader.Entries().size(); ++i) {
         const std::string& name = reader.Entries()[i].name;
-        designs += name.size() > 4 && SameName(name.substr(name.size() - 4), ".pes");
-        if (!SameName(name, "kit-chick.txt")) continue;
+        std::string extension = name.size() > 4 ? name.substr(name.size() - 4) : "";
+        designs += SameName(extension, ".pes") || SameName(extension, ".dst") || SameName(extension, ".xxx");
+        if (!SameName(extension, ".txt") || !SameName(name.substr(0, 17), "princess/princess")) continue;
         uint8_t* bytes = nullptr;
         size_t count = 0;
         if (reader.Read(i, 1 << 20, &bytes, &count) != ZipOk) continue;
         std::vector<std::string> lines = Lines(std::string(reinterpret_cast<char*>(bytes), count));
         free(bytes);
-        notes += HoldsAt(lines, 0, {"kit-chick.pes", "", "", Comment, ""});
+        if (HoldsAt(lines, 1, {"", "", Comment, ""})) labels.push_back(lines[0]);
     }
-    Check(opened && notes == 1 && designs == 2, "ZIP: kit.zip holds its designs and kit-chick.txt with the note");
+    std::set<std::string> distinct;
+    for (std::string label : labels) {
+        CharLowerA(&label[0]);
+        distinct.insert(label);
+    }
+    // No other ZIP file was made beside it.
+    Check(opened && designs == 3 && labels.size() == 8 && distinct.size() == 8 && distinct.count("princess.pes") &&
+              FilesIn(zipped, "*.zip") == 1,
+          ("ZIP: eight notes in the ZIP's folder, one for each design, the designs kept: " +
+           std::to_string(labels.size()) + " notes")
+              .c_str());
 }
 
 int Run(const std::string& source, const std::string& scratch) {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs test_notes on a scratch catalog of two folders:
 #   alpha   a-lobster.pes, b-star.pes, c-bunny.pes, rose.pes and rose.hus (one base name twice): page 1
-#   zipped  kit.zip holding kit-chick.pes and kit-sheep.pes, shown as files: page 2
+#   zipped  the corpus's myemb-princess.zip: eight designs of one base name in its folder
+#           "princess/", shown as files: page 2
 # Usage: test_notes.sh RUNNER TEST_EXE PROGRAM_EXE CORPUS SCRATCH
 set -u
 runner=$1 test=$2 program=$3 corpus=$4 scratch=$5
@@ -12,13 +13,6 @@ cp "$corpus/pes/convkit-lobster.pes" "$scratch/designs/alpha/a-lobster.pes" &&
     cp "$corpus/pes/myemb-big-bunny.pes" "$scratch/designs/alpha/c-bunny.pes" &&
     cp "$corpus/pes/myemb-flower-corner.pes" "$scratch/designs/alpha/rose.pes" &&
     cp "$corpus/hus/emm-shamrockin.hus" "$scratch/designs/alpha/rose.hus" &&
-    cp "$corpus/pes/myemb-little-chick-in-egg.pes" "$scratch/kit-chick.pes" &&
-    cp "$corpus/pes/myemb-sheep-with-flower.pes" "$scratch/kit-sheep.pes" || exit 1
-(cd "$scratch" && python3 -c "
-import zipfile
-with zipfile.ZipFile('designs/zipped/kit.zip', 'w', zipfile.ZIP_DEFLATED) as z:
-    z.write('kit-chick.pes')
-    z.write('kit-sheep.pes')
-") || exit 1
-rm -f "$scratch/kit-chick.pes" "$scratch/kit-sheep.pes"
+    cp "$corpus/zip/myemb-princess.zip" "$scratch/designs/zipped/" || exit 1
+chmod -R u+w "$scratch/designs"
 "$runner" "$test" "$program" "Z:$scratch"

@@ -62,6 +62,15 @@ inline uint8_t* ReadFileBytes(const char* path, size_t* size) {
 
 // `path` with a backslash for every slash: the test programs are handed paths of the build's
 // (Linux) side, seen by Wine on drive Z:.
+// The bytes of a file as text; empty when it cannot be read.
+inline std::string ReadFileText(const std::string& path) {
+    size_t size = 0;
+    uint8_t* bytes = ReadFileBytes(path.c_str(), &size);
+    std::string text = bytes != nullptr ? std::string(reinterpret_cast<char*>(bytes), size) : std::string();
+    free(bytes);
+    return text;
+}
+
 inline std::string WindowsPath(std::string path) {
     for (char& c : path)
         if (c == '/') c = '\\';

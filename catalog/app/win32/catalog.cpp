@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "app/catalog_pages.h"
+#include "app/win32/main_window.h"
 #include "design/frame.h"
 #include "design/design.h"
 #include "services/settings.h"
@@ -84,6 +85,21 @@ bool GetCatalogFolderLabel(int32_t index, char* path) { return GotoIndex(index) 
 bool GetCatalogItemText(int32_t index, char* text) { return GotoIndex(index) && GetTreeItemText(text); }
 bool RenameCatalogItem(int32_t index, const char* text) { return GotoIndex(index) && SetTreeItemText(text); }
 bool AddCatalogFile(int32_t index, const char* name) { return GotoIndex(index) && InsertTreeFile(name); }
+
+void CatalogRangeOf(int32_t choice, int32_t selected, int32_t* first, int32_t* last) {
+    int32_t cells = GetCellsPerPage();
+    switch (choice) {
+    case 1: *first = *last = selected; break;
+    case 2:
+        *first = IndexOfCell(View.currentPage, 0, cells);
+        *last = *first + cells - 1;
+        break;
+    default:
+        *first = 0;
+        *last = GetPageCount() * cells - 1;
+        break;
+    }
+}
 
 bool CatalogItemTextFor(int32_t index, const char* path, char* text) {
     char folder[SettingPathSize];

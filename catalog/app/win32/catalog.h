@@ -40,6 +40,9 @@ bool GetCatalogFolderLabel(int32_t index, char* path);
 bool GetCatalogItemText(int32_t index, char* text);
 bool RenameCatalogItem(int32_t index, const char* text);
 bool AddCatalogFile(int32_t index, const char* name);
+// The zero-based catalog indices a batch's range choice (1 the selected entry `selected`, 2 the
+// current page, 3 the whole catalog) takes, from `first` to `last`.
+void CatalogRangeOf(int32_t choice, int32_t selected, int32_t* first, int32_t* last);
 // The text of a catalog item for `path`, a file in the folder of entry `index`: the path after that
 // folder (for a ZIP entry shown as a file, the entry's whole shown name). False when empty.
 bool CatalogItemTextFor(int32_t index, const char* path, char* text);

@@ -12,7 +12,6 @@
 #include "app/win32/find_commands.h"
 #include "app/win32/full_screen.h"
 #include "app/win32/menu_state.h"
-#include "app/win32/not_available.h"
 #include "app/win32/page_commands.h"
 #include "app/win32/page_layout_dialog.h"
 #include "app/win32/page_picture.h"

@@ -38,18 +38,7 @@ struct Wizard {
 
 // The range of a choice: the selected entry, the current page, or the whole catalog.
 void FindRange(Wizard& wizard) {
-    int32_t cells = GetCellsPerPage();
-    switch (wizard.choices.filesToConvert) {
-    case ConvertSelection: wizard.first = wizard.last = wizard.selected; break;
-    case ConvertPage:
-        wizard.first = IndexOfCell(View.currentPage, 0, cells);
-        wizard.last = wizard.first + cells - 1;
-        break;
-    default:
-        wizard.first = 0;
-        wizard.last = GetPageCount() * cells - 1;
-        break;
-    }
+    CatalogRangeOf(wizard.choices.filesToConvert, wizard.selected, &wizard.first, &wizard.last);
 }
 
 // The entries of the range a batch takes: designs of another type than the target that can be

@@ -43,18 +43,7 @@ bool IsDesign(const char* path) {
 }
 
 void FindRange(NotesWizard& wizard) {
-    int32_t cells = GetCellsPerPage();
-    switch (wizard.choices.designs) {
-    case ConvertSelection: wizard.first = wizard.last = wizard.selected; break;
-    case ConvertPage:
-        wizard.first = IndexOfCell(View.currentPage, 0, cells);
-        wizard.last = wizard.first + cells - 1;
-        break;
-    default:
-        wizard.first = 0;
-        wizard.last = GetPageCount() * cells - 1;
-        break;
-    }
+    CatalogRangeOf(wizard.choices.designs, wizard.selected, &wizard.first, &wizard.last);
     wizard.fileCount = 0;
     char path[ZipPathSize];
     for (int32_t index = wizard.first; index <= wizard.last; ++index)
@@ -238,14 +227,11 @@ void RunOneFile(HWND window, NotesWizard& wizard, NoteCounts& counts, bool* canc
 // base name (rose.pes and rose.hus) do not write one note over the other.
 void TakeNoteName(std::set<std::string>& written, char* notePath) {
     std::string original = notePath;
-    size_t dot = original.rfind('.');
-    for (int number = 2;; ++number) {
+    for (int32_t number = 2; number < 1000; ++number) {
         std::string key = notePath;
         for (char& c : key) c = char(LowerCase1252((unsigned char)c));
-        if (written.insert(key).second || number > 999) return;
-        std::string next = original.substr(0, dot) + "-" + std::to_string(number) + original.substr(dot);
-        if (next.size() + 1 > ZipPathSize) return;
-        memcpy(notePath, next.c_str(), next.size() + 1);
+        if (written.insert(key).second) return;
+        if (!NumberedNotePath(original.c_str(), number, notePath)) return;
     }
 }
 
