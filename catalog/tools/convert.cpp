@@ -232,6 +232,12 @@ bool MakeOutputName(const char* source, FileTypeId target, bool intoZip, bool sp
     return true;
 }
 
+bool NumberedName(const char* path, int32_t number, char* out) {
+    NameParts parts;
+    SplitName(path, &parts);
+    return JoinName(parts, parts.base + "-" + std::to_string(number), parts.extension, out);
+}
+
 bool MakePartName(const char* path, int32_t part, char* out) {
     if (part < 1 || part > MaxSplitParts) return false;
     NameParts parts;

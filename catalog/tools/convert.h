@@ -48,6 +48,10 @@ struct OutputName {
 // for a split design a name is taken when any of its parts exists. False when no name fits.
 bool MakeOutputName(const char* source, FileTypeId target, bool intoZip, bool split, bool resized, OutputName* out);
 
+// `path` (plain, or a ZIP entry's virtual path) with "-`number`" after the base name of its file
+// or entry: the names MakeOutputName tries when one is taken. False when it does not fit.
+bool NumberedName(const char* path, int32_t number, char* out);
+
 // Part k (1..9) of a split design's output: "-a" ... "-i" after the base name.
 enum : int32_t { MaxSplitParts = 9 };
 bool MakePartName(const char* path, int32_t part, char* out);

@@ -84,19 +84,6 @@ std::string NoteDateLine(int month, int day, int year) {
 
 bool NotePathOf(const char* designPath, char* notePath) { return ChangePathExtension(designPath, "txt", notePath); }
 
-bool NumberedNotePath(const char* notePath, int32_t number, char* out) {
-    char zip[ZipPathSize], entry[ZipNameSize];
-    bool inZip = SplitVirtualZipPath(notePath, zip, entry);
-    std::string name = inZip ? entry : notePath;
-    size_t slash = name.find_last_of("\\/"), dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = name.size();
-    name = name.substr(0, dot) + "-" + std::to_string(number) + name.substr(dot);
-    if (inZip) return name.size() < ZipNameSize && MakeVirtualZipPath(out, zip, name.c_str());
-    if (name.size() + 1 > ZipPathSize) return false;
-    memcpy(out, name.c_str(), name.size() + 1);
-    return true;
-}
-
 std::string NoteSummary(const NoteCounts& counts, int32_t existing) {
     std::string text;
     char line[160];

@@ -39,10 +39,6 @@ std::string NoteDateLine(int month, int day, int year);
 // "txt". False when it does not fit.
 bool NotePathOf(const char* designPath, char* notePath);
 
-// The `number`th other name of a note file (2, 3, ...): "-2" after the base name of the file, or
-// of the entry for a note inside a ZIP file. False when it does not fit.
-bool NumberedNotePath(const char* notePath, int32_t number, char* out);
-
 struct NoteCounts {
     int32_t processed = 0, created = 0, existing = 0, notRead = 0, objectBased = 0, notSaved = 0;
 };

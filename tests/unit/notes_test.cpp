@@ -75,9 +75,9 @@ TEST(Notes, DateLineNotePathAndSummary) {
     ASSERT_TRUE(NotePathOf("C:\\designs\\rose.pes", path));
     EXPECT_STREQ(path, "C:\\designs\\rose.txt");
     char other[ZipPathSize];
-    ASSERT_TRUE(NumberedNotePath(path, 2, other));
+    ASSERT_TRUE(NumberedName(path, 2, other));
     EXPECT_STREQ(other, "C:\\designs\\rose-2.txt");
-    ASSERT_TRUE(NumberedNotePath("C:\\my.designs\\rose", 3, other)); // a dot in a folder is no extension
+    ASSERT_TRUE(NumberedName("C:\\my.designs\\rose", 3, other)); // a dot in a folder is no extension
     EXPECT_STREQ(other, "C:\\my.designs\\rose-3");
     NoteCounts counts;
     counts.created = 3;

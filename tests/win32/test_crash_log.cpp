@@ -51,22 +51,7 @@ int Crash(const char* how) {
     return 0; // not reached
 }
 
-int RunCrash(const std::string& exe, const char* how) {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    std::string command = "\"" + exe + "\" " + how;
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back(0);
-    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return -1;
-    DWORD code = 0;
-    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return int(code);
-}
+int RunCrash(const std::string& exe, const char* how) { return RunAndWait("\"" + exe + "\" " + how, "", 60000); }
 
 std::vector<std::string> Reports(const std::string& text) {
     std::vector<std::string> reports;

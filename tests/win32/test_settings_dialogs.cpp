@@ -616,15 +616,6 @@ int main(int argc, char** argv) {
     DeleteFileA((scratch + "\\Wren-Tools.ini").c_str());
     if (!CopyInto(self, scratch, "test_settings_dialogs.exe") || !CopyInto(library, scratch, "catsvc.dll")) return 2;
     std::string command = "\"" + scratch + "\\test_settings_dialogs.exe\" --child \"" + argv[2] + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, scratch.c_str(), &startup, &process))
-        return 2;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return int(exitCode);
+    int exitCode = RunAndWait(command, scratch);
+    return exitCode == -1 ? 2 : exitCode;
 }

@@ -93,27 +93,34 @@ inline bool CopyInto(const std::string& source, const std::string& folder, const
     return CopyFileA(source.c_str(), (folder + "\\" + name).c_str(), FALSE) != FALSE;
 }
 
-// A left click at `point` of the window's client area, as the mouse gives it: the cursor moves
-// there, then the button's down and up messages are posted (a control that asks where the mouse
-// is finds it at the point).
-// Runs the copy `name` of a test program in `folder` with the argument "--child", there as its
-// working folder, and waits for it: its exit code, or 2 when it could not be started.
-inline int RunChildCopy(const std::string& folder, const char* name) {
-    std::string command = "\"" + folder + "\\" + name + "\" --child";
+// Runs `commandLine` with `folder` as its working folder (the caller's when empty) and waits for
+// it, `limitMs` at most (then ends it): its exit code, or -1 when it could not be started.
+inline int RunAndWait(const std::string& commandLine, const std::string& folder = "", DWORD limitMs = INFINITE) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    std::string line = command;
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup, &process)) {
-        fprintf(stderr, "cannot start %s\n", command.c_str());
-        return 2;
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
+    std::string line = commandLine;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                        &startup, &process))
+        return -1;
+    if (WaitForSingleObject(process.hProcess, limitMs) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
     DWORD exitCode = 1;
     GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return int(exitCode);
+}
+
+// Runs the copy `name` of a test program in `folder` with the argument "--child", there as its
+// working folder, and waits for it: its exit code, or 2 when it could not be started.
+inline int RunChildCopy(const std::string& folder, const char* name) {
+    std::string command = "\"" + folder + "\\" + name + "\" --child";
+    int exitCode = RunAndWait(command, folder);
+    if (exitCode == -1) {
+        fprintf(stderr, "cannot start %s\n", command.c_str());
+        return 2;
+    }
+    return exitCode;
 }
 
 // Copies the running test program (as `name`) and the catsvc.dll beside it into `folder`, with no
@@ -132,6 +139,9 @@ inline int RunCopyInFolder(const std::string& folder, const char* name) {
     return RunChildCopy(folder, name);
 }
 
+// A left click at `point` of the window's client area, as the mouse gives it: the cursor moves
+// there, then the button's down and up messages are posted (a control that asks where the mouse
+// is finds it at the point).
 inline void ClickAt(HWND window, POINT point) {
     POINT screen = point;
     ClientToScreen(window, &screen);

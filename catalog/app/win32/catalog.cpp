@@ -86,6 +86,18 @@ bool GetCatalogItemText(int32_t index, char* text) { return GotoIndex(index) && 
 bool RenameCatalogItem(int32_t index, const char* text) { return GotoIndex(index) && SetTreeItemText(text); }
 bool AddCatalogFile(int32_t index, const char* name) { return GotoIndex(index) && InsertTreeFile(name); }
 
+int32_t SelectedFileIndex() {
+    if (View.selectedCell < 0) return -1;
+    int32_t index = SelectedCatalogIndex();
+    char path[SettingPathSize];
+    return GetCatalogFilePath(index, path) ? index : -1;
+}
+
+int32_t PresetRangeChoice(int32_t saved, int32_t selected) {
+    if (selected >= 0) return 1;
+    return saved == 1 ? 2 : saved;
+}
+
 void CatalogRangeOf(int32_t choice, int32_t selected, int32_t* first, int32_t* last) {
     int32_t cells = GetCellsPerPage();
     switch (choice) {

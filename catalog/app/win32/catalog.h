@@ -40,6 +40,11 @@ bool GetCatalogFolderLabel(int32_t index, char* path);
 bool GetCatalogItemText(int32_t index, char* text);
 bool RenameCatalogItem(int32_t index, const char* text);
 bool AddCatalogFile(int32_t index, const char* name);
+// The selected cell's catalog index when the cell holds a file, else -1.
+int32_t SelectedFileIndex();
+// A batch's range choice when its wizard opens: the selection (1) when `selected` is a file's
+// index, the page (2) for a saved selection without one, else the saved choice.
+int32_t PresetRangeChoice(int32_t saved, int32_t selected);
 // The zero-based catalog indices a batch's range choice (1 the selected entry `selected`, 2 the
 // current page, 3 the whole catalog) takes, from `first` to `last`.
 void CatalogRangeOf(int32_t choice, int32_t selected, int32_t* first, int32_t* last);

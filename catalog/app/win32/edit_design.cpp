@@ -155,13 +155,11 @@ bool StartWatch(HWND window, int32_t cell, const char* catalogPath, const std::s
 bool FreeWorkPath(char* path) {
     if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return true;
     std::string original = path;
-    size_t slash = original.find_last_of("\\/"), dot = original.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = original.size();
-    for (int number = 2; number < 1000; ++number) {
-        std::string candidate = original.substr(0, dot) + "-" + std::to_string(number) + original.substr(dot);
-        if (candidate.size() + 1 > ZipPathSize) return false;
-        if (GetFileAttributesA(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            memcpy(path, candidate.c_str(), candidate.size() + 1);
+    for (int32_t number = 2; number < 1000; ++number) {
+        char candidate[ZipPathSize];
+        if (!NumberedName(original.c_str(), number, candidate)) return false;
+        if (GetFileAttributesA(candidate) == INVALID_FILE_ATTRIBUTES) {
+            memcpy(path, candidate, strlen(candidate) + 1);
             return true;
         }
     }

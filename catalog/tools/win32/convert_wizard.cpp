@@ -428,13 +428,8 @@ bool StartWizard(Wizard& wizard, bool extract) {
     wizard = Wizard{};
     wizard.extract = extract;
     wizard.choices = LoadConversionChoices(GetSettingText);
-    wizard.selected = View.selectedCell >= 0 ? SelectedCatalogIndex() : -1;
-    char path[ZipPathSize];
-    if (wizard.selected >= 0 && !GetCatalogFilePath(wizard.selected, path)) wizard.selected = -1;
-    if (wizard.selected >= 0)
-        wizard.choices.filesToConvert = ConvertSelection;
-    else if (wizard.choices.filesToConvert == ConvertSelection)
-        wizard.choices.filesToConvert = ConvertPage;
+    wizard.selected = SelectedFileIndex();
+    wizard.choices.filesToConvert = PresetRangeChoice(wizard.choices.filesToConvert, wizard.selected);
     return true;
 }
 

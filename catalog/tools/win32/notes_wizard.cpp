@@ -231,7 +231,7 @@ void TakeNoteName(std::set<std::string>& written, char* notePath) {
         std::string key = notePath;
         for (char& c : key) c = char(LowerCase1252((unsigned char)c));
         if (written.insert(key).second) return;
-        if (!NumberedNotePath(original.c_str(), number, notePath)) return;
+        if (!NumberedName(original.c_str(), number, notePath)) return;
     }
 }
 
@@ -310,13 +310,8 @@ void CreateNotesCommand(HWND window, int, bool) {
     if (!Catalog.open) return;
     NotesWizard wizard;
     wizard.choices = LoadNoteChoices(GetSettingText);
-    wizard.selected = View.selectedCell >= 0 ? SelectedCatalogIndex() : -1;
-    char path[ZipPathSize];
-    if (wizard.selected >= 0 && !GetCatalogFilePath(wizard.selected, path)) wizard.selected = -1;
-    if (wizard.selected >= 0)
-        wizard.choices.designs = ConvertSelection;
-    else if (wizard.choices.designs == ConvertSelection)
-        wizard.choices.designs = ConvertPage;
+    wizard.selected = SelectedFileIndex();
+    wizard.choices.designs = PresetRangeChoice(wizard.choices.designs, wizard.selected);
     int32_t selectedCell = View.selectedCell;
     if (!RunWizard(window, wizard)) return;
     SaveNoteChoices(wizard.choices, SetSettingText);
