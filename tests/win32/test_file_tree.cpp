@@ -201,9 +201,9 @@ const ZipCallbacks table = {FirstEntry, NextEntry, EndListing, IsZipFile, IsVirt
 
 DWORD uiThread = 0;
 
-// Polls a condition for up to ten seconds.
-bool WaitUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 400; ++i) {
+// Polls a condition for up to `limitMs` (ten seconds).
+bool WaitUntil(const std::function<bool()>& condition, int limitMs = 10000) {
+    for (int i = 0; i < limitMs / 25; ++i) {
         if (condition()) return true;
         Sleep(25);
     }
@@ -317,9 +317,14 @@ struct Dialog {
         return true;
     }
     // Ticks an item's red box and waits until its state and the count have followed.
+    // A click that never reached the tree (the state did not move at all) is given once more.
     bool Tick(HTREEITEM item, int wantedState, const char* wantedCount) const {
+        int before = State(item);
         if (!ClickItem(item, TVHT_ONITEMSTATEICON)) return false;
-        return WaitUntil([&] { return State(item) == wantedState && Count() == wantedCount; });
+        auto followed = [&] { return State(item) == wantedState && Count() == wantedCount; };
+        if (WaitUntil(followed, 3000)) return true;
+        if (State(item) == before && !ClickItem(item, TVHT_ONITEMSTATEICON)) return false;
+        return WaitUntil(followed);
     }
     bool ExpandByClick(HTREEITEM item) const {
         if (!ClickItem(item, TVHT_ONITEMBUTTON)) return false;
