@@ -3,12 +3,12 @@
 //
 //   wrencat info [--json] FILE...   one line per file: type, result, figures and warning flags
 //   wrencat stitches FILE           one line per stitch record: flag x y (0.1 mm, as loaded)
-//   wrencat convert [--no-fit] [--split] IN OUT
+//   wrencat convert [--no-fit] [--split] [--setting SECTION/KEY=VALUE]... IN OUT
 //                                   writes IN in the format of OUT's extension, fitted first to
 //                                   that format's hoops as the convert wizard would; --split cuts
 //                                   a design beyond the format's split criteria into parts written
 //                                   as OUT with "-a", "-b", ... before the extension
-//   wrencat convert --to TYPE [--split] [--delete-sources] FILE...
+//   wrencat convert --to TYPE [--split] [--delete-sources] [--setting SECTION/KEY=VALUE]... FILE...
 //                                   converts each FILE to TYPE (an extension such as pes or DST)
 //                                   as the convert wizard's batch does: beside the source (a ZIP
 //                                   entry into its ZIP file), "-2", "-3", ... when the name is
@@ -17,6 +17,10 @@
 //                                   type's split criteria; --delete-sources deletes each source
 //                                   once its output was written and read back. One line per file
 //                                   (its outcome and output files), then the batch's summary
+//                                   Both forms write with the settings of the settings file beside
+//                                   wrencat, each --setting (a key as it stands in that file, such
+//                                   as "CSD/Old File Format=NO" or "PCS/Colors=Best") taking the
+//                                   place of the file's value
 //   wrencat pes-tool fit-hoop [--small-hoop-only] FILE...
 //   wrencat pes-tool fix-card-data FILE...
 //   wrencat pes-tool v2-to-v1 FILE...
@@ -35,12 +39,15 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/zip_folders.h"
 #include "design/design.h"
 #include "design/pes_tools.h"
 #include "design/type_handlers.h"
+#include "services/settings.h"
 #include "services/settings_store.h"
+#include "services/text_case.h"
 #include "tools/convert.h"
 #include "tools/hoops.h"
 #include "tools/split.h"
@@ -366,11 +373,91 @@ int ConvertFiles(int argc, char** argv) {
     return status;
 }
 
-// Both forms of convert: a batch when --to is among the options, else one file to a path.
+// Settings given with --setting "SECTION/KEY=VALUE": they stand in front of the settings file
+// beside wrencat, for the writers (through the settings' choices) and for the split criteria.
+struct GivenSetting {
+    std::string section, key, value;
+};
+std::vector<GivenSetting> givenSettings;
+
+int ReadGivenOrStored(const char* file, const char* section, const char* key, char* buffer, int size) {
+    for (auto given = givenSettings.rbegin(); given != givenSettings.rend(); ++given) {
+        if (!SameTextIgnoringCase(given->section.c_str(), section) || !SameTextIgnoringCase(given->key.c_str(), key))
+            continue;
+        if (size <= 0) return 0;
+        int length = int(given->value.size()) < size ? int(given->value.size()) : size - 1;
+        memcpy(buffer, given->value.data(), size_t(length));
+        buffer[length] = 0;
+        return length;
+    }
+    return DefaultProfileStore()->read(file, section, key, buffer, size);
+}
+
+int WriteStored(const char* file, const char* section, const char* key, const char* value) {
+    return DefaultProfileStore()->write(file, section, key, value);
+}
+
+const ProfileStore GivenSettingsStore = {"command line", ReadGivenOrStored, WriteStored};
+
+// Takes one --setting: a numbered setting, with one of its choices when it has choices, or a
+// key of section "Split Criteria". False, with a message, for anything else.
+bool TakeSetting(const char* text) {
+    const char* slash = strchr(text, '/');
+    const char* equals = slash != nullptr ? strchr(slash, '=') : nullptr;
+    if (slash == nullptr || equals == nullptr || slash == text || equals == slash + 1) {
+        fprintf(stderr, "--setting %s: expected SECTION/KEY=VALUE\n", text);
+        return false;
+    }
+    GivenSetting given = {std::string(text, slash), std::string(slash + 1, equals), std::string(equals + 1)};
+    bool known = SameTextIgnoringCase(given.section.c_str(), "Split Criteria");
+    for (int setting = 0; setting < SettingCount && !known; ++setting) {
+        if (!SameTextIgnoringCase(SettingSection(setting), given.section.c_str()) ||
+            !SameTextIgnoringCase(SettingKey(setting), given.key.c_str()))
+            continue;
+        known = true;
+        int choices = SettingChoiceCount(setting);
+        bool valid = choices == 0;
+        for (int choice = 1; choice <= choices && !valid; ++choice)
+            valid = SameTextIgnoringCase(SettingChoiceText(setting, choice), given.value.c_str());
+        if (!valid) {
+            fprintf(stderr, "--setting %s: the value is none of", text);
+            for (int choice = 1; choice <= choices; ++choice)
+                fprintf(stderr, "%s \"%s\"", choice > 1 ? "," : "", SettingChoiceText(setting, choice));
+            fprintf(stderr, "\n");
+            return false;
+        }
+    }
+    if (!known) {
+        fprintf(stderr, "--setting %s: no such setting\n", text);
+        return false;
+    }
+    givenSettings.push_back(given);
+    return true;
+}
+
+// Both forms of convert: a batch when --to is among the options, else one file to a path. The
+// writers take their settings from the --setting options and the settings file, as the convert
+// wizard takes them from the settings file.
 int Convert(int argc, char** argv) {
-    for (int i = 0; i < argc && strncmp(argv[i], "--", 2) == 0; ++i)
-        if (strcmp(argv[i], "--to") == 0) return ConvertFiles(argc, argv);
-    return ConvertToPath(argc, argv);
+    std::vector<char*> args;
+    int i = 0;
+    for (; i < argc && strncmp(argv[i], "--", 2) == 0; ++i) {
+        if (strcmp(argv[i], "--setting") == 0) {
+            if (++i >= argc || !TakeSetting(argv[i])) return 2;
+            continue;
+        }
+        args.push_back(argv[i]);
+        // The one option with a value of its own.
+        if (strcmp(argv[i], "--to") == 0 && i + 1 < argc) args.push_back(argv[++i]);
+    }
+    for (; i < argc; ++i)
+        args.push_back(argv[i]);
+    SetProfileStore(&GivenSettingsStore);
+    SetWriterSettingChoiceQuery([](int32_t setting) { return int32_t(GetSettingChoice(setting)); });
+    int count = int(args.size());
+    for (int k = 0; k < count && strncmp(args[k], "--", 2) == 0; ++k)
+        if (strcmp(args[k], "--to") == 0) return ConvertFiles(count, args.data());
+    return ConvertToPath(count, args.data());
 }
 
 // What each result of a PES tool means for one file.
@@ -460,8 +547,9 @@ const struct {
 void Usage() {
     fprintf(stderr, "usage: wrencat info [--json] FILE...\n"
                     "       wrencat stitches FILE\n"
-                    "       wrencat convert [--no-fit] [--split] IN OUT\n"
-                    "       wrencat convert --to TYPE [--split] [--delete-sources] FILE...\n"
+                    "       wrencat convert [--no-fit] [--split] [--setting SECTION/KEY=VALUE]... IN OUT\n"
+                    "       wrencat convert --to TYPE [--split] [--delete-sources] [--setting SECTION/KEY=VALUE]...\n"
+                    "               FILE...\n"
                     "       wrencat pes-tool fit-hoop [--small-hoop-only] FILE...\n"
                     "       wrencat pes-tool fix-card-data|v2-to-v1 FILE...\n");
 }

@@ -388,8 +388,13 @@ int32_t PesVersion(const uint8_t* start, const uint8_t* end) {
 bool PesHasNoCardStitches(const uint8_t* start, const uint8_t* end) {
     ByteCursor bytes(start, end);
     size_t block = PecOffset(bytes);
+    // Some programs that write only stitch objects leave the offset 0 or point it into the
+    // header: there is no card data to decode there, only the header's own bytes.
+    if (!bytes.Failed() && block < FirstObject) return true;
     uint32_t length = bytes.U24At(block + 0x202);
-    return bytes.Failed() || length == EmptyStitchSection;
+    // Card data whose stitches run on past the end of the file was cut short: what is there is
+    // not the design (a design turned for the wide hoop would even turn about another centre).
+    return bytes.Failed() || length == EmptyStitchSection || uint64_t(block) + 0x202 + length > bytes.Size();
 }
 
 int32_t WalkPesObjects(const uint8_t* start, const uint8_t* end, DesignInfo* info, Design* design) {

@@ -62,8 +62,9 @@ Design* ReadPesObjects(const uint8_t* start, const uint8_t* end, int32_t* result
 // 2 for a file beginning "#PES002", else 1.
 int32_t PesVersion(const uint8_t* start, const uint8_t* end);
 
-// True when the card data holds no stitches: the PEC block lies outside the file, or its stitch
-// section holds only its header words and end byte.
+// True when the card data holds no stitches: the PEC offset is 0 or points into the 18-byte
+// header, the PEC block lies outside the file, its stitch section holds only its header words
+// and end byte, or the stitch section's recorded end lies past the end of the file.
 bool PesHasNoCardStitches(const uint8_t* start, const uint8_t* end);
 
 // Walks the object stream: fills `info` (cleared first) with the canvas hoop, the objects' bounds,

@@ -20,6 +20,10 @@ Design* ReadCsdDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
 void UnscrambleCsdBytes(uint8_t* bytes, size_t size);
 void ScrambleCsdBytes(uint8_t* bytes, size_t size);
 
+// The index into the scrambling tables of the byte at `offset` in a current-layout file, for a
+// field that starts at `fieldStart` (the old layout indexes by the offset itself).
+size_t CsdCurrentLayoutIndex(size_t offset, size_t fieldStart);
+
 // Byte 0 of an old-layout file.
 enum : uint8_t { CsdOldLayoutMark = '|' };
 

@@ -121,6 +121,23 @@ bool ReadHeaderCount(ByteCursor& file, int32_t* stitchRecords) {
     return true;
 }
 
+bool IsEndRecordAt(ByteCursor& file, size_t record) {
+    size_t at = HeaderSize + record * RecordSize;
+    return file.At(at) == EndRecord[0] && file.At(at + 1) == EndRecord[1] && file.At(at + 2) == EndRecord[2];
+}
+
+// The number of records to read when the header counts `counted` of the `present` records. Some
+// writers count each trim once although they write it as several jumps, so their header falls
+// short of the end record: when no counted record is the end record and one follows within the
+// file, reading goes on through it. Otherwise the header's count stands.
+size_t ReadOnToEndRecord(ByteCursor& file, size_t counted, size_t present) {
+    for (size_t record = 0; record < counted; ++record)
+        if (IsEndRecordAt(file, record)) return counted;
+    for (size_t record = counted; record < present; ++record)
+        if (IsEndRecordAt(file, record)) return record + 1;
+    return counted;
+}
+
 int32_t DecodeRecords(ByteCursor& file, size_t count, Design* design) {
     int32_t block = 1;
     if (!AppendColourChange(design, DefaultColourSequence(block))) return ResultNoMemory;
@@ -212,7 +229,7 @@ Design* ReadDstDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     size_t count = file.Size() > HeaderSize ? (file.Size() - HeaderSize) / RecordSize : 0;
     int32_t headerCount;
     if (ReadHeaderCount(file, &headerCount) && (headerCount < 0 || size_t(headerCount) < count))
-        count = headerCount < 0 ? 0 : size_t(headerCount);
+        count = ReadOnToEndRecord(file, headerCount < 0 ? 0 : size_t(headerCount), count);
     *result = DecodeRecords(file, count, design);
     if (*result != ResultOk) {
         FreeDesign(design);

@@ -353,16 +353,20 @@ Design* ReadHusDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
         if (c == 0) break;
         design->info.notes[k] = c;
     }
-    // Zero-filled, so the records of a section that breaks off do nothing (command 0 is ignored).
     uint8_t* sections[3] = {};
     size_t room = size_t(count) + SectionSlack;
     for (uint8_t*& section : sections) {
         section = static_cast<uint8_t*>(calloc(room, 1));
         if (section == nullptr) *result = ResultNoMemory;
     }
+    // A section must hold its N records: one that breaks off before them (a cut or damaged file)
+    // is a reading error, not a design that stops early. One that runs on past its buffer has
+    // them all.
     for (int32_t s = 0; s < 3 && *result == ResultOk; ++s) {
         size_t produced;
-        if (!HusExpand(start, file.Size(), offsets[s], sections[s], room, &produced, nullptr))
+        bool complete;
+        if (!HusExpand(start, file.Size(), offsets[s], sections[s], room, &produced, &complete) ||
+            produced < size_t(count) || (!complete && produced < room))
             *result = ResultErrorReadingFile;
     }
     if (*result == ResultOk) *result = WalkRecords(file, colours, count, sections[0], sections[1], sections[2], design);

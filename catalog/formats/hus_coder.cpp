@@ -202,7 +202,9 @@ bool HusExpand(const uint8_t* file, size_t fileLength, size_t offset, uint8_t* o
         int32_t symbol = DecodeSymbol(&in, &state->literalCode);
         if (symbol < 0 || in.Stopped()) break;
         if (symbol == EndSymbol) {
-            if (complete != nullptr) *complete = true;
+            // Complete only when every bit it took lay within the input: bits past its end read
+            // as zeros, and a section cut short may decode them to an end code of its own.
+            if (complete != nullptr) *complete = in.consumed <= in.available * 8;
             break;
         }
         if (symbol < 256) {

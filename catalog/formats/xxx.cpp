@@ -55,7 +55,8 @@ bool IsIgnoredCode(uint8_t code) {
     return false;
 }
 
-// The position, its extents and the records as the stitch data moves them.
+// The position, its extents and the records as the stitch data moves them; without a design
+// the data is only walked.
 struct Decoder {
     Design* design;
     int32_t x, y;
@@ -66,21 +67,25 @@ struct Decoder {
     int32_t Step(int32_t dx, int32_t dy, uint8_t flag) {
         x += dx;
         y -= dy;
+        if (design == nullptr) return ResultOk;
         int32_t result = AppendPosition(design, x, y, flag);
         if (result == ResultOk) GrowExtents(extents, x, y);
         return result;
     }
+    bool ColourChange(int32_t colour) { return design == nullptr || AppendColourChange(design, colour); }
 };
 
-int32_t DecodeStitchData(ByteCursor& file, size_t paletteOffset, const int32_t palette[PaletteColours],
-                         Design* design) {
-    if (!AppendColourChange(design, palette[0])) return ResultNoMemory;
-    if (!AppendRecord(design, Origin, Origin, Move)) return ResultNoMemory;
+// Reads the stitch data from `first` up to `limit` or its end code into `design` (with
+// `palette`), or, without a design, only walks it. *endCode is where the end code was found,
+// or 0 when the data reached `limit` without one.
+int32_t WalkStitchData(ByteCursor& file, size_t first, size_t limit, const int32_t* palette, Design* design,
+                       size_t* endCode) {
+    *endCode = 0;
     Decoder decoder = {design, Origin, Origin, {Origin, Origin, Origin, Origin}};
     int32_t colourIndex = 0;
-    size_t p = HeaderSize;
+    size_t p = first;
     int32_t result = ResultOk;
-    while (p < paletteOffset && result == ResultOk) {
+    while (p < limit && result == ResultOk) {
         uint8_t b0 = file.At(p), b1 = file.At(p + 1);
         if (b0 == LongStitch || b0 == LongJump) {
             int32_t dx = file.S16At(p + 1), dy = file.S16At(p + 3);
@@ -95,7 +100,10 @@ int32_t DecodeStitchData(ByteCursor& file, size_t paletteOffset, const int32_t p
             result = decoder.Step(SignExtend(b0, 8), SignExtend(b1, 8), Stitch);
             continue;
         }
-        if (b1 == EndCode) break;
+        if (b1 == EndCode) {
+            *endCode = p - 2;
+            break;
+        }
         if (b1 == ShortJumpCode) {
             int32_t dx = file.S8At(p), dy = file.S8At(p + 1);
             p += 2;
@@ -110,16 +118,16 @@ int32_t DecodeStitchData(ByteCursor& file, size_t paletteOffset, const int32_t p
         colourIndex = entry;
         // The pair after a colour code is taken with it unless a long record starts there; a
         // non-zero pair is a stitch in the old colour.
-        if (p < paletteOffset && file.At(p) != LongStitch && file.At(p) != LongJump) {
+        if (p < limit && file.At(p) != LongStitch && file.At(p) != LongJump) {
             int32_t dx = file.S8At(p), dy = file.S8At(p + 1);
             p += 2;
             if (file.Failed()) return ResultErrorReadingFile;
             if (dx != 0 || dy != 0) result = decoder.Step(dx, dy, Stitch);
             if (result != ResultOk) break;
         }
-        if (!AppendColourChange(design, palette[colourIndex])) return ResultNoMemory;
+        if (!decoder.ColourChange(palette != nullptr ? palette[colourIndex] : 0)) return ResultNoMemory;
     }
-    if (result != ResultOk) return result;
+    if (result != ResultOk || design == nullptr) return result;
 
     // The smallest of the format's hoops that holds the design.
     const DesignRect& extents = decoder.extents;
@@ -135,6 +143,43 @@ int32_t DecodeStitchData(ByteCursor& file, size_t paletteOffset, const int32_t p
     }
     FinishReadDesign(design, extents, DesignPoint{Origin, Origin}, hoop);
     return ResultOk;
+}
+
+// Where the stitch data lies: from `first` up to `limit`, the palette block at `palette` (0
+// when there is none to be found).
+struct StitchSpan {
+    size_t first, limit, palette;
+};
+
+// A file whose palette offset lies outside it was written with a header four bytes short: its
+// stitch data starts at 252, over the offset field, and the offset itself follows the stitch
+// data, just before the end code. Its palette block is found by walking the stitch data to the
+// end code.
+const size_t ShortHeaderSize = 252;
+const size_t OffsetFieldSize = 4;
+
+StitchSpan FindStitchData(ByteCursor& file, uint32_t offsetField) {
+    if (offsetField < file.Size()) return StitchSpan{HeaderSize, offsetField, offsetField};
+    // The short header's stitch data starts as every writer's does, with a jump code; a field
+    // that does not is no stitch data, and the data starts after it.
+    size_t first = file.At(ShortHeaderSize) == Control && file.At(ShortHeaderSize + 1) == ShortJumpCode
+                       ? ShortHeaderSize
+                       : HeaderSize;
+    size_t endCode = 0;
+    if (WalkStitchData(file, first, file.Size(), nullptr, nullptr, &endCode) != ResultOk || endCode == 0)
+        return StitchSpan{first, first, 0};
+    size_t limit = endCode;
+    if (endCode >= first + OffsetFieldSize && file.U32At(endCode - OffsetFieldSize) == endCode)
+        limit = endCode - OffsetFieldSize;
+    return StitchSpan{first, limit, endCode};
+}
+
+int32_t DecodeStitchData(ByteCursor& file, const StitchSpan& span, const int32_t palette[PaletteColours],
+                         Design* design) {
+    if (!AppendColourChange(design, palette[0])) return ResultNoMemory;
+    if (!AppendRecord(design, Origin, Origin, Move)) return ResultNoMemory;
+    size_t endCode = 0;
+    return WalkStitchData(file, span.first, span.limit, palette, design, &endCode);
 }
 
 // Header fields the writer fills.
@@ -204,12 +249,15 @@ void StorePicture(const Design* design, const ThreadRgb24* palette, int32_t colo
 Design* ReadXxxDesign(const uint8_t* start, const uint8_t* end, int32_t* result) {
     *result = ResultOk;
     ByteCursor file(start, end);
-    // The palette offset is checked against the file before any colour is taken: the palette
-    // must lie wholly within it.
-    uint32_t paletteOffset = file.U32At(PaletteOffsetField);
-    uint64_t lastPaletteByte =
-        uint64_t(paletteOffset) + PaletteEntriesAt + PaletteColours * PaletteEntrySize;
-    if (file.Failed() || lastPaletteByte > file.Size()) {
+    uint32_t offsetField = file.U32At(PaletteOffsetField);
+    if (file.Failed()) {
+        *result = ResultErrorReadingFile;
+        return nullptr;
+    }
+    StitchSpan span = FindStitchData(file, offsetField);
+    // The palette must lie wholly within the file before any colour is taken.
+    uint64_t lastPaletteByte = uint64_t(span.palette) + PaletteEntriesAt + PaletteColours * PaletteEntrySize;
+    if (span.palette == 0 || lastPaletteByte > file.Size()) {
         *result = ResultErrorReadingFile;
         return nullptr;
     }
@@ -220,11 +268,11 @@ Design* ReadXxxDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     }
     int32_t palette[PaletteColours];
     for (int32_t i = 0; i < PaletteColours; ++i) {
-        size_t at = paletteOffset + PaletteEntriesAt + size_t(i) * PaletteEntrySize;
+        size_t at = span.palette + PaletteEntriesAt + size_t(i) * PaletteEntrySize;
         ThreadRgb24 rgb = {file.At(at), file.At(at + 1), file.At(at + 2)};
         palette[i] = CsdColourIndex(rgb, i, -1);
     }
-    *result = DecodeStitchData(file, paletteOffset, palette, design);
+    *result = DecodeStitchData(file, span, palette, design);
     if (*result != ResultOk) {
         FreeDesign(design);
         return nullptr;

@@ -100,6 +100,50 @@ fi
 grep -q 'more than 9 parts' "$out/many.txt" || { echo "refusal:"; cat "$out/many.txt"; exit 1; }
 [ -z "$(ls "$out" | grep '^many.*\.dst$')" ] || { echo "a refused split wrote files"; ls "$out"; exit 1; }
 
+# --setting "SECTION/KEY=VALUE": the writers' settings as they stand in the settings file,
+# given on the command line in front of the file's own. CSD is written in the old layout ("|"
+# first) unless "Old File Format" is NO; the current layout carries 2788 bytes more.
+first_byte() { od -An -c -N1 "$1" | tr -d ' '; }
+shamrock="$corpus/pec/emm-shamrockin.pec"
+rm -f "$out/bin/Wren-Tools.ini"
+"$out/bin/wrencat" convert "$shamrock" "$out/old.csd" > /dev/null
+"$out/bin/wrencat" convert --setting "CSD/Old File Format=NO" "$shamrock" "$out/current.csd" > /dev/null
+# The last of repeated settings counts; sections, keys and values are matched without regard to case.
+"$out/bin/wrencat" convert --setting "CSD/Old File Format=NO" --setting "csd/old file format=yes" \
+    "$shamrock" "$out/again-old.csd" > /dev/null
+[ "$(first_byte "$out/old.csd")" = "|" ] && [ "$(first_byte "$out/again-old.csd")" = "|" ] &&
+    [ "$(first_byte "$out/current.csd")" != "|" ] ||
+    { echo "--setting CSD/Old File Format:"; od -An -c -N1 "$out/old.csd" "$out/current.csd" "$out/again-old.csd"; exit 1; }
+[ $(($(wc -c < "$out/current.csd") - $(wc -c < "$out/old.csd"))) -eq 2788 ] ||
+    { echo "the current layout's size:"; ls -l "$out"/*.csd; exit 1; }
+cmp -s "$out/old.csd" "$out/again-old.csd" || { echo "the last --setting did not count"; exit 1; }
+[ "$("$wrencat" info "$out/current.csd" | sed 's/^[^:]*: //')" = "$("$wrencat" info "$out/old.csd" | sed 's/^[^:]*: //')" ] ||
+    { echo "the two layouts read differently:"; "$wrencat" info "$out/old.csd" "$out/current.csd"; exit 1; }
+# A value in the settings file counts, and a --setting takes its place; the batch form takes them too.
+printf '[CSD]\r\nOld File Format=NO\r\n' > "$out/bin/Wren-Tools.ini"
+"$out/bin/wrencat" convert "$shamrock" "$out/from-ini.csd" > /dev/null
+"$out/bin/wrencat" convert --setting "CSD/Old File Format=YES" "$shamrock" "$out/over-ini.csd" > /dev/null
+cmp -s "$out/from-ini.csd" "$out/current.csd" && cmp -s "$out/over-ini.csd" "$out/old.csd" ||
+    { echo "--setting against the settings file"; exit 1; }
+rm -f "$out/bin/Wren-Tools.ini"
+mkdir "$out/settings"
+cp "$shamrock" "$out/settings/Shamrock.pec"
+"$out/bin/wrencat" convert --to csd --setting "CSD/Old File Format=NO" "$out/settings/Shamrock.pec" > /dev/null
+cmp -s "$out/settings/Shamrock.csd" "$out/current.csd" || { echo "convert --to --setting"; exit 1; }
+# PCS "Colors": Standard keeps the writers to their palettes, Best matches each colour.
+"$out/bin/wrencat" convert --setting "PCS/Colors=Standard" "$corpus/sew/myemb-big-bunny.sew" "$out/standard.csd" > /dev/null
+"$out/bin/wrencat" convert --setting "PCS/Colors=Best" "$corpus/sew/myemb-big-bunny.sew" "$out/best.csd" > /dev/null
+! cmp -s "$out/standard.csd" "$out/best.csd" || { echo "PCS/Colors changed nothing"; exit 1; }
+# Wrong settings are a wrong command line, and nothing is written.
+for setting in "CSD/Old File Format=MAYBE" "CSD/No Such Key=NO" "Old File Format=NO" "CSD/=NO" "CSD/Old File Format"; do
+    status=0
+    "$out/bin/wrencat" convert --setting "$setting" "$shamrock" "$out/wrong.csd" > /dev/null 2>&1 || status=$?
+    [ "$status" -eq 2 ] && [ ! -e "$out/wrong.csd" ] || { echo "--setting $setting: exit $status"; exit 1; }
+done
+status=0
+"$out/bin/wrencat" convert "$shamrock" "$out/wrong.csd" --setting "CSD/Old File Format=NO" > /dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] && [ ! -e "$out/wrong.csd" ] || { echo "a --setting after the files: exit $status"; exit 1; }
+
 # convert --to: the convert wizard's batch over the files named, outputs beside their sources.
 batch="$out/batch"
 mkdir "$batch"

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,24 +68,25 @@ struct PrefixRule {
 // 13 bytes after them still shows the design. Every EXP corpus file has jumps that a prefix
 // cuts. PES files are read by the object-only loader too.
 const PrefixRule PrefixRules[] = {
-    {FileTypePes, {2048, 256, 32, 150, 0}, PesCardData, NoRecords, AnyCode, NoneMustLoad, ReadPesObjects},
+    {FileTypePes, {2048, 256, 64, 150, 0}, PesCardData, NoRecords, AnyCode, NoneMustLoad, ReadPesObjects},
     {FileTypePec, EveryPrefix, NoSection, NoRecords, AnyCode, NoneMustLoad, nullptr},
-    {FileTypeHus, {0, 64, 1, 120, 0}, NoSection, NoRecords, AnyCode, 0, nullptr},
+    {FileTypeHus, {2048, 64, 64, 120, 0}, NoSection, NoRecords, AnyCode, 0, nullptr},
     {FileTypePcs, {2048, 160, 400, 100, 0}, NoSection, {70, 9, true}, ResultErrorReadingFile, 13, nullptr},
     {FileTypePcd, {2048, 160, 400, 100, 0}, NoSection, {6, 9, true}, ResultErrorReadingFile, 13, nullptr},
     {FileTypePcq, {2048, 160, 400, 100, 0}, NoSection, {6, 9, true}, ResultErrorReadingFile, 13, nullptr},
-    {FileTypeDst, EveryPrefix, NoSection, {512, 3, false}, AnyCode, 0, nullptr},
-    {FileTypeExp, EveryPrefix, NoSection, {0, 2, false}, ResultErrorReadingFile, 0, nullptr},
-    {FileTypeSew, {0, 16, 32, 0, 97}, SewSteps, NoRecords, AnyCode, 0, nullptr},
-    {FileTypeCsd, {0, 80, 16, 0, 61}, NoSection, NoRecords, AnyCode, 0, nullptr},
-    {FileTypeXxx, {4096, 300, 0, 100, 0}, XxxPalette, NoRecords, AnyCode, NoneMustLoad, nullptr},
+    {FileTypeDst, {4096, 640, 64, 300, 0}, NoSection, {512, 3, false}, AnyCode, 0, nullptr},
+    {FileTypeExp, {4096, 128, 64, 300, 0}, NoSection, {0, 2, false}, ResultErrorReadingFile, 0, nullptr},
+    {FileTypeSew, {0, 16, 64, 0, 97}, SewSteps, NoRecords, AnyCode, 0, nullptr},
+    {FileTypeCsd, {0, 80, 64, 0, 61}, NoSection, NoRecords, AnyCode, 0, nullptr},
+    {FileTypeXxx, {4096, 300, 64, 100, 0}, XxxPalette, NoRecords, AnyCode, NoneMustLoad, nullptr},
 };
 
-// A type without a row has every prefix up to 4 KB tried, and 200 spread over a larger file.
+// A type without a row has every prefix up to 4 KB tried, and 200 spread over a larger file with
+// its last 64.
 PrefixRule PrefixRuleOf(FileTypeId type) {
     for (const PrefixRule& rule : PrefixRules)
         if (rule.type == type) return rule;
-    return PrefixRule{type, {4096, 0, 0, 200, 0}, NoSection, NoRecords, AnyCode, NoneMustLoad, nullptr};
+    return PrefixRule{type, {4096, 0, 64, 200, 0}, NoSection, NoRecords, AnyCode, NoneMustLoad, nullptr};
 }
 
 std::vector<size_t> PrefixSizes(const Bytes& file, const PrefixRule& rule) {
@@ -143,10 +145,6 @@ const Refused RefusedFiles[] = {
     {"pes/libpes-ss-nothingv6.pes", ResultNoStitchStart},
     // A PES file named .pec is refused by its signature.
     {"pec/pemb-pembroider_shape_hatching_1.pec", ResultCorruptedFile},
-    // The two PEmbroider files put their palette offset four bytes early, so that it points
-    // beyond the file.
-    {"xxx/pemb-pembroider_bitmap_image_2-5e6d8cd.xxx", ResultErrorReadingFile},
-    {"xxx/pemb-pembroider_bitmap_image_2.xxx", ResultErrorReadingFile},
 };
 
 // Figures decoded by hand from the files' bytes.
@@ -181,10 +179,54 @@ class Readers : public ::testing::TestWithParam<FileTypeId> {
     }
 };
 
-// Reads the prefix start..end with `read` and checks what it answers against the rule; answers
-// whether it gave a design.
+// What the whole file reads as: through its stitch records, or, for a design drawn from its
+// objects (no records), through its summary. Null members when the whole file is refused.
+struct WholeRead {
+    Design* design = nullptr;  // the reader's answer for the whole file
+    Design* objects = nullptr; // PES: the whole file read from its objects
+    ~WholeRead() {
+        FreeDesign(design);
+        FreeDesign(objects);
+    }
+};
+
+// True when `part` holds nothing but a leading part of what `whole` holds: its records are the
+// whole's first records, field by field and in order (a colour change is a record like any other,
+// whose x is the colour's position in the list, so a prefix may end right after one but never
+// have one the whole lacks or at another place), its colours the first of the whole's colours,
+// its stitch count no larger. A design without records (drawn from PES objects) must agree with
+// the whole file's object summary: a cut through the objects is refused, so one that reads has
+// every object.
+::testing::AssertionResult IsLeadingPart(const Design* part, const WholeRead& whole) {
+    if (part->records == nullptr) {
+        const Design* w = whole.objects;
+        if (w == nullptr) return ::testing::AssertionFailure() << "object-based, but the whole file's objects are not read";
+        if (part->info.stitchCount != w->info.stitchCount || ColoursOf(part) != ColoursOf(w) ||
+            Sides(part->info.extents) != Sides(w->info.extents))
+            return ::testing::AssertionFailure() << "object summary differs from the whole file's";
+        return ::testing::AssertionSuccess();
+    }
+    const Design* w = whole.design;
+    if (w == nullptr || w->records == nullptr)
+        return ::testing::AssertionFailure() << "records, but the whole file gives none";
+    if (part->recordCount > w->recordCount)
+        return ::testing::AssertionFailure() << part->recordCount << " records, the whole file " << w->recordCount;
+    for (int32_t i = 0; i < part->recordCount; ++i)
+        if (!(part->records[i] == w->records[i]))
+            return ::testing::AssertionFailure() << "record " << i << " is " << part->records[i] << ", the whole file's "
+                                                 << w->records[i];
+    std::vector<uint8_t> colours = ColoursOf(part), wholeColours = ColoursOf(w);
+    if (colours.size() > wholeColours.size() || !std::equal(colours.begin(), colours.end(), wholeColours.begin()))
+        return ::testing::AssertionFailure() << "colours are not the whole file's first colours";
+    if (part->stitchCount > w->stitchCount)
+        return ::testing::AssertionFailure() << part->stitchCount << " stitches, the whole file " << w->stitchCount;
+    return ::testing::AssertionSuccess();
+}
+
+// Reads the prefix start..end with `read` and checks what it answers against the rule and the
+// whole file's reading; answers whether it gave a design.
 bool ExpectPrefixRead(BytesReader read, const uint8_t* start, const uint8_t* end, const PrefixRule& rule,
-                      const std::string& file) {
+                      const WholeRead& whole, const std::string& file) {
     size_t size = size_t(end - start);
     int32_t result = -1;
     Design* design = read(start, end, &result);
@@ -196,6 +238,7 @@ bool ExpectPrefixRead(BytesReader read, const uint8_t* start, const uint8_t* end
         }
         return false;
     }
+    EXPECT_TRUE(IsLeadingPart(design, whole)) << file << " cut at " << size;
     if (rule.records.record > 0) {
         size_t room = size < rule.records.header ? 0 : (size - rule.records.header) / rule.records.record;
         EXPECT_LE(size_t(design->stitchCount), room) << file << " cut at " << size;
@@ -204,8 +247,20 @@ bool ExpectPrefixRead(BytesReader read, const uint8_t* start, const uint8_t* end
     return true;
 }
 
-// Under AddressSanitizer the bytes past each prefix are poisoned, so any read past it fails.
-TEST_P(Readers, EveryPrefixOfEveryCorpusFileIsReadSafely) {
+// The whole file through `read`, and for PES through its objects as well.
+void ReadWhole(BytesReader read, FileTypeId type, const uint8_t* start, const uint8_t* end, WholeRead* whole) {
+    int32_t result = -1;
+    whole->design = read(start, end, &result);
+    if (type != FileTypePes || read != TypeHandlerOf(FileTypePes).read) return;
+    forceObjectView = true;
+    whole->objects = read(start, end, &result);
+    forceObjectView = false;
+}
+
+// Every reader on truncations of every corpus file: each either fails with a result code that
+// has a message, or gives a leading part of what the whole file gives (IsLeadingPart). Under
+// AddressSanitizer the bytes past each prefix are poisoned, so any read past it fails.
+TEST_P(Readers, EveryPrefixOfEveryCorpusFileFailsOrReadsALeadingPart) {
     FileTypeId type = GetParam();
     PrefixRule rule = PrefixRuleOf(type);
     BytesReader read = TypeHandlerOf(type).read;
@@ -214,15 +269,15 @@ TEST_P(Readers, EveryPrefixOfEveryCorpusFileIsReadSafely) {
     for (const std::string& file : files) {
         Bytes bytes = ReadBytes(CorpusPath(file));
         PrefixBlock block(bytes);
-        int32_t result = -1;
-        Design* whole = read(block.Start(), block.Limit(bytes.size()), &result);
-        size_t recordsEnd =
-            rule.records.header + rule.records.record * size_t(whole != nullptr ? whole->stitchCount : 0);
-        FreeDesign(whole);
+        WholeRead whole, wholeObjects;
+        ReadWhole(read, type, block.Start(), block.Limit(bytes.size()), &whole);
+        if (rule.alsoRead != nullptr) ReadWhole(rule.alsoRead, type, block.Start(), block.Limit(bytes.size()), &wholeObjects);
+        size_t recordsEnd = rule.records.header +
+                            rule.records.record * size_t(whole.design != nullptr ? whole.design->stitchCount : 0);
         int32_t refused = 0;
         for (size_t size : PrefixSizes(bytes, rule)) {
             const uint8_t* end = block.Limit(size);
-            bool loaded = ExpectPrefixRead(read, block.Start(), end, rule, file);
+            bool loaded = ExpectPrefixRead(read, block.Start(), end, rule, whole, file);
             refused += !loaded;
             if (rule.records.cutRefused && size < recordsEnd) {
                 EXPECT_FALSE(loaded) << file << " cut at " << size;
@@ -230,7 +285,7 @@ TEST_P(Readers, EveryPrefixOfEveryCorpusFileIsReadSafely) {
             if (rule.loadsWithin != NoneMustLoad && size + size_t(rule.loadsWithin) >= bytes.size()) {
                 EXPECT_TRUE(loaded) << file << " cut at " << size;
             }
-            if (rule.alsoRead != nullptr) ExpectPrefixRead(rule.alsoRead, block.Start(), end, rule, file);
+            if (rule.alsoRead != nullptr) ExpectPrefixRead(rule.alsoRead, block.Start(), end, rule, wholeObjects, file);
         }
         EXPECT_GT(refused, 0) << file;
     }

@@ -249,6 +249,77 @@ TEST(CsdScrambling, RoundTripsEveryFieldOfTheCurrentLayout) {
     EXPECT_EQ(file, plain);
 }
 
+// The index of a current-layout byte: the table entry of its offset mod 256, plus 256 times the
+// 256-byte block its field starts in. A field that crosses a block boundary keeps the block of
+// its start; the next field starts in the new one.
+TEST(CsdScrambling, CurrentLayoutIndexFollowsTheFieldRule) {
+    struct Case {
+        size_t offset, fieldStart, index;
+    } cases[] = {
+        {1, 1, 0x6E},                // version
+        {2, 2, 0x72},   {3, 2, 0x7A}, // stitch data offset
+        {7, 4, 0x6F},                // last byte of the record count
+        {8, 8, 0x7C},   {10, 8, 0x5D}, // first palette colour
+        {56, 56, 0x32}, {57, 57, 0x6F}, {71, 71, 0x28}, // the fillers and the last sequence byte
+        {72, 72, 0x38},              // first stitch record
+        {255, 255, 0x90}, {256, 255, 0x43}, {257, 255, 0x6E}, // the record that crosses 256
+        {258, 258, 0x72 + 256},      // the next one starts in the second block
+        {510, 510, 0xAD + 256}, {511, 510, 0x90 + 256}, {512, 510, 0x43 + 256}, // crosses 512
+        {513, 513, 0x6E + 512},
+        {0x1FFE, 0x1FFD, 0xAD + 0x1F00}, {0x2000, 0x1FFD, 0x43 + 0x1F00}, // a trailer word across 8 KB
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CsdCurrentLayoutIndex(c.offset, c.fieldStart), c.index) << c.offset << " in " << c.fieldStart;
+}
+
+// Bytes of a current-layout file with seed 0x41, worked out by hand. The two tables come from the
+// generator state = state * 1103515245 + 12345 (mod 2^32) starting at 0x41, bits 16-23 of each
+// new state, 479 entries and then 501. A byte at index i is scrambled as
+// (plain + T479[i mod 479]) XOR T501[i mod 501]:
+//   offset   1 (field 1)   plain 0x02 index 110: T479 0x2F, T501 0x7F -> 0x4E
+//   offset   2 (field 2)   plain 0x48 index 114: T479 0x7D, T501 0xE4 -> 0x21
+//   offset   3 (field 2)   plain 0x00 index 122: T479 0x38, T501 0xFC -> 0xC4
+//   offset   4 (field 4)   plain 0x40 index 118: T479 0x04, T501 0x3D -> 0x79
+//   offset   5 (field 4)   plain 0x00 index 108: T479 0xD4, T501 0x7A -> 0xAE
+//   offset   6 (field 4)   plain 0x00 index  97: T479 0x20, T501 0x72 -> 0x52
+//   offset   7 (field 4)   plain 0x00 index 111: T479 0x10, T501 0x3D -> 0x2D
+//   offset  72 (field 72)  plain 0x80 index  56: T479 0xB4, T501 0x6C -> 0x58
+//   offset  73 (field 72)  plain 0x00 index  48: T479 0x82, T501 0x3B -> 0xB9
+//   offset  74 (field 72)  plain 0x00 index  56: T479 0xB4, T501 0x6C -> 0xD8
+//   offset 255 (field 255) plain 0x80 index 144: T479 0x19, T501 0xB0 -> 0x29
+//   offset 256 (field 255) plain 0x01 index  67: T479 0x6B, T501 0xE7 -> 0x8B
+//   offset 257 (field 255) plain 0x02 index 110: T479 0x2F, T501 0x7F -> 0x4E
+//   offset 258 (field 258) plain 0x80 index 370: T479 0x0B, T501 0x1A -> 0x91
+//   offset 259 (field 258) plain 0x03 index 378: T479 0xEC, T501 0x20 -> 0xCF
+//   offset 260 (field 258) plain 0x04 index 374: T479 0xB4, T501 0x63 -> 0xDB
+//   offset 261 (field 261) plain 0x87 index 364: T479 0x14, T501 0x81 -> 0x1A
+//   offset 262 (field 261) plain 0x00 index 353: T479 0xF8, T501 0xA5 -> 0x5D
+//   offset 263 (field 261) plain 0x00 index 367: T479 0x82, T501 0xF0 -> 0x72
+TEST(CsdScrambling, CurrentLayoutBytesAsWorkedOutByHand) {
+    CsdFixture fixture;
+    fixture.seed = 0x41;
+    fixture.trailer = false;
+    // 61 stitches in place fill 72..254, so the 62nd record crosses offset 256.
+    for (int i = 0; i < 61; ++i)
+        fixture.records.insert(fixture.records.end(), {0x80, 0, 0});
+    fixture.records.insert(fixture.records.end(), {0x80, 1, 2, 0x80, 3, 4});
+    Bytes file = ScrambledCsd(fixture);
+    ASSERT_EQ(file.size(), 264u);
+    EXPECT_EQ(file[0], 0x41);
+    EXPECT_EQ(Bytes(file.begin() + 1, file.begin() + 8), (Bytes{0x4E, 0x21, 0xC4, 0x79, 0xAE, 0x52, 0x2D}));
+    EXPECT_EQ(Bytes(file.begin() + 72, file.begin() + 75), (Bytes{0x58, 0xB9, 0xD8}));
+    EXPECT_EQ(Bytes(file.begin() + 255, file.end()),
+              (Bytes{0x29, 0x8B, 0x4E, 0x91, 0xCF, 0xDB, 0x1A, 0x5D, 0x72}));
+    int32_t result = -1;
+    Design* design = Read(file, &result);
+    ASSERT_NE(design, nullptr) << result;
+    std::vector<StitchRecord> records = RecordsOf(design);
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records[records.size() - 2], (StitchRecord{502, 499, Stitch}));
+    EXPECT_EQ(records.back(), (StitchRecord{506, 496, Stitch}));
+    FreeDesign(design);
+}
+
 TEST(CsdScrambling, AnImageOffsetOutsideTheFileLeavesTheImageAlone) {
     CsdFixture fixture;
     fixture.imageOffset = 0xFFFFFF00u;

@@ -143,6 +143,53 @@ TEST(DstReader, AValidHeaderMayOnlyLowerTheRecordCount) {
     }
 }
 
+// A widely used library writes each trim as three jumps but counts it once in ST, so its header
+// falls short of the end record by two records a trim. Reading goes on to the end record when
+// one follows the counted records; otherwise the count stands.
+TEST(DstReader, AHeaderThatUndercountsTrimsReadsOnToTheEndRecord) {
+    const Bytes stitch = {0x01, 0x00, 0x03}, jump = {0x01, 0x00, 0x83}, end = {0x00, 0x00, 0xF3};
+    auto records = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    // Two stitches, a trim, two stitches, a trim, three stitches, the end record and 0x1A: 14
+    // records, counted as 10.
+    const Bytes trimmed = records({stitch, stitch, jump, jump, jump, stitch, stitch, jump, jump, jump, stitch,
+                                   stitch, stitch, end, {0x1A}});
+    const Bytes noEnd = records({stitch, stitch, jump, jump, jump, stitch, stitch, jump, jump, jump, stitch,
+                                 stitch, stitch, stitch});
+    const Bytes earlyEnd = records({stitch, stitch, end, stitch, stitch, end});
+    struct Case {
+        const char* what;
+        Bytes records;
+        std::string st;
+        int32_t stitches;
+    } cases[] = {
+        {"trims counted once: read on to the end record", trimmed, "10", 7},
+        {"a count one short of the end record", trimmed, "13", 7},
+        {"a count that reaches the end record", trimmed, "14", 7},
+        {"a count that stops inside the first trim", trimmed, "3", 7},
+        {"no end record after the count: the count stands", noEnd, "10", 4},
+        {"the counted records hold an end record: the count stands", earlyEnd, "4", 3},
+        {"a count of 0 with an end record after it", trimmed, "0", 7},
+    };
+    for (const Case& c : cases) {
+        int32_t result = -1;
+        Design* design = Read(DstFile(CountingHeader(c.st), c.records), &result);
+        ASSERT_NE(design, nullptr) << c.what;
+        EXPECT_EQ(design->stitchCount, c.stitches) << c.what;
+        std::vector<StitchRecord> sewn = StitchesOf(design);
+        ASSERT_EQ(int32_t(sewn.size()), c.stitches) << c.what;
+        // Every record moves one unit right, jumps included.
+        if (c.records == trimmed) {
+            EXPECT_EQ(sewn.back(), (StitchRecord{513, 500, Stitch})) << c.what;
+        }
+        FreeDesign(design);
+    }
+}
+
 TEST(DstReader, ColourChangesTakeEffectAtTheNextStitch) {
     const Bytes records = {
         0x00, 0x00, 0xC3, // before any stitch: no colour

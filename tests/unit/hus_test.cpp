@@ -138,7 +138,7 @@ TEST(HusReader, SignatureAndHeaderChecks) {
         {"two bytes", {0x5B, 0xAF, 0xC8, 0}, -1, 2, ResultWrongSignature},
         {"header cut short", {0x5B, 0xAF, 0xC8, 0}, -1, 41, ResultReadPastEnd},
         {"a count no design holds", {0x5B, 0xAF, 0xC8, 0}, 0xFFFFFFF0, 0, ResultCorruptedFile},
-        {"a count beyond the sections", {0x5B, 0xAF, 0xC8, 0}, 100000, 0, ResultOk},
+        {"a count beyond the sections", {0x5B, 0xAF, 0xC8, 0}, 100000, 0, ResultErrorReadingFile},
     };
     for (const Case& c : cases) {
         HusFixture f;
@@ -157,6 +157,51 @@ TEST(HusReader, SignatureAndHeaderChecks) {
             EXPECT_EQ(StitchesOf(design).size(), 2u) << c.what;
         }
         FreeDesign(design);
+    }
+}
+
+// Each section holds the header's N records. One that ends before them, because the file is cut
+// or the count is too large, is a reading error, never a design that stops where the bytes do.
+TEST(HusReader, ASectionThatEndsBeforeItsCountIsAReadingError) {
+    HusFixture f;
+    f.commands = {0x80, 0x80, 0x84, 0x80, 0x90};
+    f.xs = {5, 5, 0, 7, 0};
+    f.ys = {5, 5, 0, 7, 0};
+    f.colours = {1, 2};
+    Bytes whole = MakeHus(f);
+    size_t ySection = Le32(whole, 28), xSection = Le32(whole, 24);
+    struct Case {
+        const char* what;
+        int64_t count;
+        size_t size;
+        int32_t expected;
+    } cases[] = {
+        {"whole", -1, whole.size(), ResultOk},
+        {"a count below the sections' length", 3, whole.size(), ResultOk},
+        {"a count one beyond", 6, whole.size(), ResultErrorReadingFile},
+        {"the last byte cut", -1, whole.size() - 1, ResultErrorReadingFile},
+        {"cut in the y section", -1, ySection + 2, ResultErrorReadingFile},
+        {"cut where the y section starts", -1, ySection, ResultErrorReadingFile},
+        {"cut in the x section", -1, xSection + 1, ResultErrorReadingFile},
+        {"only the header and colours", -1, 46, ResultErrorReadingFile},
+    };
+    for (const Case& c : cases) {
+        HusFixture fixture = f;
+        fixture.count = c.count;
+        Bytes file = MakeHus(fixture);
+        file.resize(c.size);
+        PrefixBlock block(file);
+        int32_t result = -1;
+        Design* design = ReadHusDesign(block.Start(), block.Limit(file.size()), &result);
+        EXPECT_EQ(result, c.expected) << c.what;
+        EXPECT_EQ(design != nullptr, c.expected == ResultOk) << c.what;
+        FreeDesign(design);
+    }
+    // A corpus design cut to half its length says so, as the other formats do.
+    for (const std::string& name : CorpusFiles("HUS")) {
+        Bytes file = ReadBytes(CorpusPath(name));
+        file.resize(file.size() / 2);
+        ExpectReadResult(FileTypeHus, file, ResultErrorReadingFile, name + " cut to half");
     }
 }
 

@@ -222,6 +222,66 @@ TEST(PesReader, WithoutCardStitchesTheObjectsAreSummarised) {
     FreeDesign(design); // frees the kept bytes
 }
 
+// Some programs write stitch objects only and leave the PEC offset 0 or pointing into the
+// header. Such a file is read from its objects, as one whose card data lies past its end, and
+// not by decoding the header's own bytes as card data. So is one whose card data the end of the
+// file cuts short. Made by our writer (card data and stitch objects), then cut, its offset set.
+TEST(PesReader, AnOffsetIntoTheHeaderMeansNoCardData) {
+    Design* source = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {0, 0, Stitch}, {120, 40, Stitch},
+                                              {0, 0, ColourChange}, {60, 90, Stitch}, {10, 10, Stitch}});
+    source->info.colours[0] = 5;
+    source->info.colours[1] = 13;
+    Bytes written = Encoded(source, FileTypePes);
+    FreeDesign(source);
+    size_t pecOffset = written[8] | size_t(written[9]) << 8 | size_t(written[10]) << 16;
+    ASSERT_GT(pecOffset, 18u);
+    ASSERT_LT(pecOffset, written.size());
+    DesignInfo objects;
+    ASSERT_EQ(WalkPesObjects(written.data(), written.data() + written.size(), &objects, nullptr), ResultOk);
+    ASSERT_GT(objects.stitchCount, 0);
+
+    // The offset 0 or into the header, and card data cut short by the end of the file (its
+    // stitch section recorded to end past it), are no card data.
+    std::vector<Bytes> files;
+    Bytes cut(written.begin(), written.begin() + ptrdiff_t(pecOffset));
+    for (uint32_t offset : {0u, 8u, 12u, 17u}) {
+        Bytes file = cut;
+        file[8] = uint8_t(offset);
+        file[9] = file[10] = file[11] = 0;
+        files.push_back(file);
+    }
+    size_t stitchEnd = pecOffset + 0x202 + (written[pecOffset + 0x202] | size_t(written[pecOffset + 0x203]) << 8 |
+                                            size_t(written[pecOffset + 0x204]) << 16);
+    ASSERT_LE(stitchEnd, written.size());
+    files.push_back(Bytes(written.begin(), written.begin() + ptrdiff_t(stitchEnd) - 1));
+    files.push_back(Bytes(written.begin(), written.begin() + ptrdiff_t(pecOffset) + 0x220));
+    for (size_t k = 0; k < files.size(); ++k) {
+        const Bytes& file = files[k];
+        std::string offset = "file " + std::to_string(k);
+        EXPECT_TRUE(PesHasNoCardStitches(file.data(), file.data() + file.size())) << offset;
+        int32_t result = -1;
+        Design* design = Read(file, &result);
+        ASSERT_NE(design, nullptr) << offset << ": " << result;
+        EXPECT_EQ(design->fileType, FileTypePes) << offset;
+        EXPECT_EQ(design->records, nullptr) << offset;
+        EXPECT_EQ(design->info.noCardData, 1) << offset;
+        EXPECT_EQ(design->info.stitchCount, objects.stitchCount) << offset;
+        EXPECT_EQ(design->info.stitchCountUnknown, 0) << offset;
+        EXPECT_EQ(ColoursOf(design), (std::vector<uint8_t>{5, 13})) << offset;
+        EXPECT_EQ(Sides(design->extents), Sides(objects.extents)) << offset;
+        FreeDesign(design);
+        // The object-only loader, which the card-data repair uses, reads it too.
+        Design* stitches = ReadPesObjects(file.data(), file.data() + file.size(), &result);
+        ASSERT_NE(stitches, nullptr) << offset << ": " << result;
+        EXPECT_EQ(stitches->noCardStitches, 1) << offset;
+        EXPECT_EQ(stitches->stitchCount, objects.stitchCount) << offset;
+        FreeDesign(stitches);
+    }
+    // The file as written keeps its card data, and so does one cut right after its stitches.
+    EXPECT_FALSE(PesHasNoCardStitches(written.data(), written.data() + written.size()));
+    EXPECT_FALSE(PesHasNoCardStitches(written.data(), written.data() + stitchEnd));
+}
+
 TEST(PesReader, AShapeMakesTheStitchCountUnknown) {
     Bytes objects;
     int32_t counter = 0, one = 0, seg = 0, rect = 0;

@@ -16,6 +16,8 @@
 #include "design/pes.h"
 #include "design/threads.h"
 #include "design/type_handlers.h"
+#include "formats/csd.h"
+#include "services/settings.h"
 #include "test_support.h"
 #include "tools/hoops.h"
 
@@ -334,6 +336,49 @@ INSTANTIATE_TEST_SUITE_P(Corpus, WriterRoundTrip,
                          ::testing::Combine(::testing::ValuesIn(StitchFormatFiles()),
                                             ::testing::ValuesIn(WritableTypes())),
                          RoundTripName);
+
+// The current CSD layout, with its scrambled fields and preview image: every corpus design
+// written that way reads back with its needle positions and colours, as the old layout does.
+class CsdCurrentLayout : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CsdCurrentLayout, EveryCorpusDesignReadsBackAsWritten) {
+    const std::string& file = GetParam();
+    std::string source = CorpusPath(file);
+    FileTypeId sourceType = FileTypeOfPath(source.c_str());
+    int32_t result = -1;
+    Design* design = LoadFile(sourceType, source, &result);
+    if (design == nullptr || design->records == nullptr) {
+        FreeDesignObject(sourceType, design);
+        GTEST_SKIP() << "no stitches to write: result " << result;
+    }
+    WriterSettings settings({{SettingCsdOldFileFormat, ChoiceNo}});
+    std::string path = TempPath("current-layout.csd");
+    result = WriteDesign(design, path.c_str(), nullptr, FileTypeCsd, false);
+    if (result == ResultNoMemory) {
+        EXPECT_GT(design->recordCount, 20000);
+        FreeDesignObject(sourceType, design);
+        return;
+    }
+    ASSERT_EQ(result, ResultOk);
+    Bytes written = ReadBytes(path);
+    ASSERT_FALSE(written.empty());
+    EXPECT_NE(written[0], CsdOldLayoutMark);
+    Design* back = LoadFile(FileTypeCsd, path, &result);
+    ASSERT_NE(back, nullptr) << result;
+    WriterTolerance format = ToleranceOf(FileTypeCsd);
+    ExpectSamePositions(design, back, format, file);
+    EXPECT_EQ(back->info.colourCount, ExpectedColours(design, format));
+    FreeDesign(back);
+    FreeDesignObject(sourceType, design);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CsdCurrentLayout, ::testing::ValuesIn(StitchFormatFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!isalnum(uint8_t(c))) c = '_';
+                             return name;
+                         });
 
 // Formats that hold only needle positions, written from the centre of the extents and read back
 // around (500, 500): a design of another format comes back with every position a stitch at its

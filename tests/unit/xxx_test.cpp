@@ -170,8 +170,12 @@ TEST(XxxReader, PaletteOffsetMustLeaveTheWholePaletteInTheFile) {
         {"intact", 258, good.size(), ResultOk},
         {"last colour cut", 258, 258 + 7 + 60 - 1, ResultErrorReadingFile},
         {"colours 15 to 20 missing", 258, 258 + 7 + 60, ResultOk},
-        {"offset past the end", uint32_t(good.size()), good.size(), ResultErrorReadingFile},
-        {"offset near 4 GB", 0xFFFFFFF0u, good.size(), ResultErrorReadingFile},
+        // An offset outside the file: the end code is found by walking the stitch data.
+        {"offset past the end", uint32_t(good.size()), good.size(), ResultOk},
+        {"offset near 4 GB", 0xFFFFFFF0u, good.size(), ResultOk},
+        {"offset past the end, last colour cut", 0xFFFFFFF0u, 258 + 7 + 60 - 1, ResultErrorReadingFile},
+        {"offset past the end, no end code", 0xFFFFFFF0u, 258, ResultErrorReadingFile},
+        {"offset past the end, the end code cut in two", 0xFFFFFFF0u, 259, ResultErrorReadingFile},
         {"header cut", 258, 255, ResultErrorReadingFile},
     };
     for (const Case& c : cases) {
@@ -185,6 +189,60 @@ TEST(XxxReader, PaletteOffsetMustLeaveTheWholePaletteInTheFile) {
         EXPECT_EQ(design != nullptr, c.result == ResultOk) << c.what;
         FreeDesign(design);
     }
+}
+
+// One writer's header is four bytes short: its stitch data starts at 252, over the palette
+// offset, which then points outside the file, and the offset follows the stitch data, just
+// before the end code. The end code is found by walking the stitch data, and the palette block
+// read there.
+TEST(XxxReader, AShortHeaderIsReadByWalkingToTheEndCode) {
+    // Stitch data from 252: a jump by (3, 4), a stitch by (5, -3), a change to the next colour
+    // with a stitch by (1, 1) in the old colour, a stitch by (2, 0).
+    const Bytes data = {0x7F, 0x01, 0x03, 0x04, 0x05, 0xFD, 0x7F, 0x08, 0x01, 0x01, 0x02, 0x00};
+    const std::vector<ThreadRgb24> colours = {{255, 0, 0}, {0, 0, 255}};
+    // The same records from a file written as every other writer does.
+    int32_t result = -1;
+    Design* expected = Read(XxxFile(data, colours), &result);
+    ASSERT_NE(expected, nullptr) << result;
+    std::vector<StitchRecord> records = RecordsOf(expected);
+    std::vector<uint8_t> expectedColours = ColoursOf(expected);
+    ASSERT_EQ(expectedColours.size(), 2u);
+    FreeDesign(expected);
+
+    auto shortHeader = [&](const Bytes& stitchData, bool offsetBeforeEnd) {
+        Bytes file = XxxFile({}, colours); // 256 bytes of header, the palette block at 256
+        Bytes block(file.begin() + 256, file.end());
+        file.resize(252);
+        file.insert(file.end(), stitchData.begin(), stitchData.end());
+        uint32_t endCode = uint32_t(file.size() + (offsetBeforeEnd ? 4 : 0));
+        if (offsetBeforeEnd) file.insert(file.end(), {uint8_t(endCode), uint8_t(endCode >> 8), 0, 0});
+        file.insert(file.end(), block.begin(), block.end());
+        return file;
+    };
+    Design* design = Read(shortHeader(data, true), &result);
+    ASSERT_NE(design, nullptr) << result;
+    EXPECT_EQ(RecordsOf(design), records);
+    EXPECT_EQ(ColoursOf(design), expectedColours);
+    FreeDesign(design);
+
+    // Without the offset before the end code, the bytes there are stitch data like any other.
+    Bytes withPair = data;
+    withPair.insert(withPair.end(), {0x10, 0x00});
+    design = Read(shortHeader(withPair, false), &result);
+    ASSERT_NE(design, nullptr) << result;
+    std::vector<StitchRecord> more = records;
+    more.push_back({int16_t(more.back().x + 16), more.back().y, Stitch});
+    EXPECT_EQ(RecordsOf(design), more);
+    FreeDesign(design);
+
+    // Data at 252 that does not start with a jump is taken as a damaged offset: the stitch data
+    // starts at 256 as usual.
+    Bytes damaged = {0x11, 0x22, 0x33, 0x44};
+    damaged.insert(damaged.end(), data.begin(), data.end());
+    design = Read(shortHeader(damaged, true), &result);
+    ASSERT_NE(design, nullptr) << result;
+    EXPECT_EQ(RecordsOf(design), records);
+    FreeDesign(design);
 }
 
 TEST(XxxReader, ChoosesTheFirstHoopInUseThatHoldsTheDesign) {
@@ -246,36 +304,37 @@ TEST(XxxCorpus, FiguresAgreeWithTheFile) {
     EXPECT_EQ(result, ResultFileNotFound);
 }
 
-// The writers' headers record the positions plus one, the number of colours and the size;
-// the two PEmbroider files put their palette offset four bytes early (stitch data starts at
-// 252), so their field points far beyond the file and they read as damaged.
+// The writers' headers record the positions plus one, the number of colours, the size and
+// where the last position lies from the start. The two PEmbroider files have the four-byte short
+// header (their stitch data starts at 252, over the palette offset); their headers count
+// differently, but their last position agrees.
 TEST(XxxCorpus, EveryFileAgreesWithItsHeader) {
     ResetFormatHoops();
     std::vector<std::string> files = CorpusFiles("XXX");
     ASSERT_GE(files.size(), 15u);
-    int32_t loaded = 0;
+    int32_t shortHeaders = 0;
     for (const std::string& file : files) {
         Bytes bytes = ReadBytes(CorpusPath(file));
         ASSERT_GT(bytes.size(), 256u) << file;
-        bool shifted = file.find("pemb-") != std::string::npos;
+        bool shortHeader = Get32(bytes, 252) >= bytes.size();
+        shortHeaders += shortHeader;
         int32_t result = -1;
         Design* design = Read(bytes, &result);
-        if (shifted) {
-            EXPECT_EQ(design, nullptr) << file;
-            EXPECT_EQ(result, ResultErrorReadingFile) << file;
-        } else {
-            ASSERT_NE(design, nullptr) << file;
-            loaded++;
+        ASSERT_NE(design, nullptr) << file << ": " << result;
+        const StitchRecord& last = design->records[design->recordCount - 1];
+        EXPECT_EQ(last.x - 500, Get16(bytes, 49)) << file;
+        EXPECT_EQ(last.y - 500, Get16(bytes, 51)) << file;
+        if (!shortHeader) {
             // The files' writer counted each colour change as a position too.
             EXPECT_EQ(uint32_t(design->stitchCount), Get32(bytes, 23) - 1 - (design->info.colourCount - 1)) << file;
             EXPECT_EQ(design->info.colourCount, Get16(bytes, 39)) << file;
             EXPECT_EQ(design->info.width, Get16(bytes, 45)) << file;
             EXPECT_EQ(design->info.height, Get16(bytes, 47)) << file;
-            EXPECT_FALSE(design->info.tooManyColours) << file;
         }
+        EXPECT_FALSE(design->info.tooManyColours) << file;
         FreeDesign(design);
     }
-    EXPECT_EQ(loaded, 13);
+    EXPECT_EQ(shortHeaders, 2);
 }
 
 // The stitch data between the fixed first position and the end code.
