@@ -145,10 +145,11 @@ int32_t WalkStitchData(ByteCursor& file, size_t first, size_t limit, const int32
     return ResultOk;
 }
 
-// Where the stitch data lies: from `first` up to `limit`, the palette block at `palette` (0
-// when there is none to be found).
+// Where the stitch data lies: from `first` up to `limit`, the palette block at `palette`; not
+// `found` when the palette block cannot be found.
 struct StitchSpan {
     size_t first, limit, palette;
+    bool found;
 };
 
 // A file whose palette offset lies outside it was written with a header four bytes short: its
@@ -159,7 +160,7 @@ const size_t ShortHeaderSize = 252;
 const size_t OffsetFieldSize = 4;
 
 StitchSpan FindStitchData(ByteCursor& file, uint32_t offsetField) {
-    if (offsetField < file.Size()) return StitchSpan{HeaderSize, offsetField, offsetField};
+    if (offsetField < file.Size()) return StitchSpan{HeaderSize, offsetField, offsetField, true};
     // The short header's stitch data starts as every writer's does, with a jump code; a field
     // that does not is no stitch data, and the data starts after it.
     size_t first = file.At(ShortHeaderSize) == Control && file.At(ShortHeaderSize + 1) == ShortJumpCode
@@ -167,11 +168,11 @@ StitchSpan FindStitchData(ByteCursor& file, uint32_t offsetField) {
                        : HeaderSize;
     size_t endCode = 0;
     if (WalkStitchData(file, first, file.Size(), nullptr, nullptr, &endCode) != ResultOk || endCode == 0)
-        return StitchSpan{first, first, 0};
+        return StitchSpan{first, first, 0, false};
     size_t limit = endCode;
     if (endCode >= first + OffsetFieldSize && file.U32At(endCode - OffsetFieldSize) == endCode)
         limit = endCode - OffsetFieldSize;
-    return StitchSpan{first, limit, endCode};
+    return StitchSpan{first, limit, endCode, true};
 }
 
 int32_t DecodeStitchData(ByteCursor& file, const StitchSpan& span, const int32_t palette[PaletteColours],
@@ -257,7 +258,7 @@ Design* ReadXxxDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     StitchSpan span = FindStitchData(file, offsetField);
     // The palette must lie wholly within the file before any colour is taken.
     uint64_t lastPaletteByte = uint64_t(span.palette) + PaletteEntriesAt + PaletteColours * PaletteEntrySize;
-    if (span.palette == 0 || lastPaletteByte > file.Size()) {
+    if (!span.found || lastPaletteByte > file.Size()) {
         *result = ResultErrorReadingFile;
         return nullptr;
     }

@@ -173,6 +173,7 @@ TEST(XxxReader, PaletteOffsetMustLeaveTheWholePaletteInTheFile) {
         // An offset outside the file: the end code is found by walking the stitch data.
         {"offset past the end", uint32_t(good.size()), good.size(), ResultOk},
         {"offset near 4 GB", 0xFFFFFFF0u, good.size(), ResultOk},
+        {"offset 0 lies inside the file: read as it says", 0, good.size(), ResultOk},
         {"offset past the end, last colour cut", 0xFFFFFFF0u, 258 + 7 + 60 - 1, ResultErrorReadingFile},
         {"offset past the end, no end code", 0xFFFFFFF0u, 258, ResultErrorReadingFile},
         {"offset past the end, the end code cut in two", 0xFFFFFFF0u, 259, ResultErrorReadingFile},
