@@ -130,6 +130,15 @@ mkdir "$out/settings"
 cp "$shamrock" "$out/settings/Shamrock.pec"
 "$out/bin/wrencat" convert --to csd --setting "CSD/Old File Format=NO" "$out/settings/Shamrock.pec" > /dev/null
 cmp -s "$out/settings/Shamrock.csd" "$out/current.csd" || { echo "convert --to --setting"; exit 1; }
+# Split criteria can be given the same way: two colours a part make four parts of the bunny.
+"$out/bin/wrencat" convert --split --setting "Split Criteria/DST=0,1,2,0,0,1,1" "$bunny" "$out/set-parts.dst" > /dev/null
+for part in a b c d; do
+    # The same stitches (the label in the header is each file's own name).
+    "$wrencat" stitches "$out/set-parts-$part.dst" > "$out/set-part.txt"
+    "$wrencat" stitches "$out/parts-$part.dst" | cmp -s - "$out/set-part.txt" ||
+        { echo "--setting split criteria, part $part"; exit 1; }
+done
+[ ! -e "$out/set-parts-e.dst" ] || { echo "--setting split criteria: more than four parts"; exit 1; }
 # PCS "Colors": Standard keeps the writers to their palettes, Best matches each colour.
 "$out/bin/wrencat" convert --setting "PCS/Colors=Standard" "$corpus/sew/myemb-big-bunny.sew" "$out/standard.csd" > /dev/null
 "$out/bin/wrencat" convert --setting "PCS/Colors=Best" "$corpus/sew/myemb-big-bunny.sew" "$out/best.csd" > /dev/null
