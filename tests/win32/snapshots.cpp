@@ -86,7 +86,7 @@ std::vector<std::string> MakeObjectFiles(const std::string& corpus, const std::s
                                          const std::string& objects) {
     CreateDirectoryA(scratch.c_str(), nullptr);
     std::vector<std::string> files;
-    for (const char* name : {"emm-shamrockin", "myemb-flower-corner", "myemb-sheep-with-flower", "woven-hello_pem-4"}) {
+    for (const char* name : {"myemb-love-bird-house", "pemb-pes1fix", "woven-july_and_august", "woven-hello_pem-4"}) {
         std::string path = corpus + "/pes/" + name + ".pes";
         size_t size = 0;
         uint8_t* bytes = ReadFileBytes(path.c_str(), &size);
