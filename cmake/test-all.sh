@@ -49,6 +49,8 @@ for target in "$build"/fuzz/tests/fuzz/fuzz_*; do
     # Seeds: the real files of the format, and PES files, which carry PEC blocks.
     cp "$corpus/$format"/* "$work"/ 2>/dev/null
     [ "$format" = pec ] && cp "$corpus"/pes/* "$root/catalog/resources/wrenbee.pec" "$work"/ 2>/dev/null
+    # The PES object drawing walks the objects of every PES file, card data or not.
+    [ "$format" = pes_draw ] && cp "$corpus"/pes/* "$work"/ 2>/dev/null
     # Formats and layouts the corpus lacks have small seeds of their own in the tree.
     [ -d "$root/tests/fuzz/seeds/$format" ] && cp "$root/tests/fuzz/seeds/$format"/* "$work"/ 2>/dev/null
     if "$target" -max_total_time="$fuzz_seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \

@@ -105,8 +105,9 @@ void UnionInto(DesignRect* bounds, const DesignRect& r) {
 
 class ObjectWalk {
   public:
-    ObjectWalk(const uint8_t* start, const uint8_t* end, DesignInfo* info, Design* design)
-        : start_(start), size_(size_t(end - start)), bytes_(start, end), info_(info), design_(design) {}
+    ObjectWalk(const uint8_t* start, const uint8_t* end, DesignInfo* info, Design* design, PesObjectVisitor* visitor)
+        : start_(start), size_(size_t(end - start)), bytes_(start, end), info_(info), design_(design),
+          visitor_(visitor) {}
 
     int32_t Run();
 
@@ -125,6 +126,7 @@ class ObjectWalk {
     ByteCursor bytes_;
     DesignInfo* info_;
     Design* design_;
+    PesObjectVisitor* visitor_;
     PesTagReader tags_;
     bool truncated_ = false;
     bool outOfMemory_ = false;
@@ -189,6 +191,7 @@ int32_t ObjectWalk::Run() {
         if (outOfMemory_) return ResultNoMemory;
         if (Failed()) return ResultErrorReadingFile;
         if (length == 0) break;
+        if (visitor_ != nullptr && length <= size_ - data) visitor_->Object(type, data, length, &tags_);
         offset = data + length;
     }
 
@@ -397,8 +400,9 @@ bool PesHasNoCardStitches(const uint8_t* start, const uint8_t* end) {
     return bytes.Failed() || length == EmptyStitchSection || uint64_t(block) + 0x202 + length > bytes.Size();
 }
 
-int32_t WalkPesObjects(const uint8_t* start, const uint8_t* end, DesignInfo* info, Design* design) {
-    ObjectWalk walk(start, end, info, design);
+int32_t WalkPesObjects(const uint8_t* start, const uint8_t* end, DesignInfo* info, Design* design,
+                       PesObjectVisitor* visitor) {
+    ObjectWalk walk(start, end, info, design, visitor);
     return walk.Run();
 }
 

@@ -67,10 +67,21 @@ int32_t PesVersion(const uint8_t* start, const uint8_t* end);
 // and end byte, or the stitch section's recorded end lies past the end of the file.
 bool PesHasNoCardStitches(const uint8_t* start, const uint8_t* end);
 
+// Is shown each top-level object of a walk once the walker has stepped over it: its type, the
+// offset of its data (after its tag), the length the walker steps over and the walk's tag reader,
+// which knows every class tag up to the object's end.
+class PesObjectVisitor {
+  public:
+    virtual ~PesObjectVisitor() {}
+    virtual void Object(PesObjectType type, size_t data, size_t length, PesTagReader* tags) = 0;
+};
+
 // Walks the object stream: fills `info` (cleared first) with the canvas hoop, the objects' bounds,
-// colours and stitch count; with a design, appends the stitch objects' records to it.
+// colours and stitch count; with a design, appends the stitch objects' records to it; with a
+// visitor, shows it every object the walk could step over (the drawing mode).
 // Answers 0, 5 (a read beyond the bytes), 6 or 31 (a design was given and a non-stitch object met).
-int32_t WalkPesObjects(const uint8_t* start, const uint8_t* end, DesignInfo* info, Design* design);
+int32_t WalkPesObjects(const uint8_t* start, const uint8_t* end, DesignInfo* info, Design* design,
+                       PesObjectVisitor* visitor = nullptr);
 
 // Program-wide switch: load PES files from their objects even when they have card data.
 extern bool forceObjectView;

@@ -1,5 +1,7 @@
 #include "paint_stitches.h"
 
+#include "pes_objects.h"
+
 namespace {
 
 // Logical size of the stitch dots of the detailed picture, centred on each stitch.
@@ -32,9 +34,14 @@ int32_t Placement(int32_t spare, int32_t align, int32_t centreFlag, int32_t farF
 
 void PaintStitches(StitchCanvas* canvas, const Design* design, bool detail, bool border, bool singleColour) {
     if (design == nullptr) return;
-    // Object-based PES designs have no record array; their objects are drawn by the PES
-    // object renderer, not here.
-    if (design->records == nullptr) return;
+    // Object-based PES designs have no record array: they keep the file's bytes and are drawn
+    // from their objects, which draw their own border. A failure there ends only that drawing.
+    if (design->records == nullptr) {
+        const ByteSource& source = design->source;
+        if (design->fileType == FileTypePes && source.start != nullptr && source.end > source.start)
+            DrawPesObjects(canvas, source.start, source.end, detail, border, singleColour);
+        return;
+    }
     const DesignInfo& info = design->info;
     int32_t entry = 0;
     int32_t currentColour = singleColour ? SingleColourThread : ColourOfEntry(info, 0);

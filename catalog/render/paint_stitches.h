@@ -40,6 +40,22 @@ class StitchCanvas {
     virtual void FillWithBrush(const DesignRect& rect) = 0;
     // A one-colour black outline of `rect`, right and bottom edges excluded, nothing filled.
     virtual void OutlineRect(const DesignRect& rect, int32_t style, int32_t width) = 0;
+
+    // Paths, for the shapes of PES objects. Between BeginPath and EndPath, MoveTo, LineTo and
+    // BezierTo draw nothing: they add figures to the path. DrawPath then strokes it with the
+    // pen and/or fills it with the brush (alternate filling, open figures closed for the fill)
+    // and discards it; with neither it is only discarded.
+    virtual void BeginPath() = 0;
+    // A cubic Bézier curve from the current point through the controls `points[0]` and
+    // `points[1]` to `points[2]`, which becomes the current point.
+    virtual void BezierTo(const DesignPoint points[3]) = 0;
+    // Closes the current figure with a line back to its first point.
+    virtual void CloseFigure() = 0;
+    virtual void EndPath() = 0;
+    virtual void DrawPath(bool stroke, bool fill) = 0;
+    // A closed polygon of `count` points outlined with the pen and filled with the brush
+    // (alternate filling).
+    virtual void Polygon(const DesignPoint* points, int32_t count) = 0;
 };
 
 // ThreadTable index drawn for every block of a single-colour picture: black.
@@ -48,8 +64,8 @@ enum : int32_t { SingleColourThread = 20 };
 // Draws the records, moved by the hoop offsets, in their thread colours. `detail` draws jumps
 // as dash-dot lines and a 3 x 3 dot at every stitch; `border` a dotted rectangle round the
 // extents (with centre marks when detailed); `singleColour` draws everything black. Leaves the
-// surface's own pen and brush selected. A design without records (object-based PES) draws
-// nothing here.
+// surface's own pen and brush selected. An object-based PES design (no records, the file's bytes
+// kept) is drawn from its objects (DrawPesObjects).
 void PaintStitches(StitchCanvas* canvas, const Design* design, bool detail, bool border, bool singleColour);
 
 // Four black ticks 3 units wide, `length` either side of the middle of each edge of `rect`.

@@ -1,7 +1,10 @@
 #include "pixel_canvas.h"
 
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -235,12 +238,135 @@ void PixelCanvas::SelectBlackPen(int32_t width) {
 void PixelCanvas::MoveTo(int32_t x, int32_t y) {
     currentX_ = x;
     currentY_ = y;
+    if (inPath_) {
+        figureStarts_.push_back(pathPoints_.size());
+        figureClosed_.push_back(false);
+        pathPoints_.push_back(DesignPoint{DeviceX(x), DeviceY(y)});
+    }
 }
 
 void PixelCanvas::LineTo(int32_t x, int32_t y) {
-    DeviceLine(DeviceX(currentX_), DeviceY(currentY_), DeviceX(x), DeviceY(y), pen_);
+    if (inPath_) {
+        if (figureStarts_.empty()) MoveTo(currentX_, currentY_);
+        pathPoints_.push_back(DesignPoint{DeviceX(x), DeviceY(y)});
+    } else {
+        DeviceLine(DeviceX(currentX_), DeviceY(currentY_), DeviceX(x), DeviceY(y), pen_);
+    }
     currentX_ = x;
     currentY_ = y;
+}
+
+void PixelCanvas::BeginPath() {
+    inPath_ = true;
+    pathPoints_.clear();
+    figureStarts_.clear();
+    figureClosed_.clear();
+}
+
+void PixelCanvas::EndPath() {
+    inPath_ = false;
+}
+
+void PixelCanvas::CloseFigure() {
+    if (inPath_ && !figureClosed_.empty()) figureClosed_.back() = true;
+}
+
+// Pieces of a flattened curve: about one for every 4 pixels of its control polygon, 1 to 64.
+void PixelCanvas::FlattenBezier(const DesignPoint points[3], std::vector<DesignPoint>* out) const {
+    double x[4] = {double(DeviceX(currentX_)), double(DeviceX(points[0].x)), double(DeviceX(points[1].x)),
+                   double(DeviceX(points[2].x))};
+    double y[4] = {double(DeviceY(currentY_)), double(DeviceY(points[0].y)), double(DeviceY(points[1].y)),
+                   double(DeviceY(points[2].y))};
+    double length = 0;
+    for (int i = 0; i < 3; ++i)
+        length += fabs(x[i + 1] - x[i]) + fabs(y[i + 1] - y[i]);
+    int32_t pieces = int32_t(length / 4) + 1;
+    if (pieces > 64) pieces = 64;
+    for (int32_t i = 1; i <= pieces; ++i) {
+        double t = double(i) / pieces, u = 1 - t;
+        double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        out->push_back(DesignPoint{int32_t(lround(a * x[0] + b * x[1] + c * x[2] + d * x[3])),
+                                   int32_t(lround(a * y[0] + b * y[1] + c * y[2] + d * y[3]))});
+    }
+}
+
+void PixelCanvas::BezierTo(const DesignPoint points[3]) {
+    if (inPath_) {
+        if (figureStarts_.empty()) MoveTo(currentX_, currentY_);
+        FlattenBezier(points, &pathPoints_);
+    } else {
+        std::vector<DesignPoint> flat;
+        FlattenBezier(points, &flat);
+        DesignPoint from = {DeviceX(currentX_), DeviceY(currentY_)};
+        for (const DesignPoint& to : flat) {
+            DeviceLine(from.x, from.y, to.x, to.y, pen_);
+            from = to;
+        }
+    }
+    currentX_ = points[2].x;
+    currentY_ = points[2].y;
+}
+
+void PixelCanvas::StrokeFigure(const DesignPoint* points, size_t count, bool closed) {
+    for (size_t i = 1; i < count; ++i)
+        DeviceLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, pen_);
+    if (closed && count >= 2) DeviceLine(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, pen_);
+}
+
+void PixelCanvas::FillFigures(const std::vector<DesignPoint>& points, const std::vector<size_t>& starts) {
+    if (points.empty() || dib_ == nullptr) return;
+    int32_t top = points[0].y, bottom = points[0].y;
+    for (const DesignPoint& p : points) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    if (top < 0) top = 0;
+    if (bottom > height_) bottom = height_;
+    for (int32_t row = top; row < bottom; ++row) {
+        double centre = row + 0.5;
+        crossings_.clear();
+        for (size_t f = 0; f < starts.size(); ++f) {
+            size_t first = starts[f], end = f + 1 < starts.size() ? starts[f + 1] : points.size();
+            for (size_t i = first; i < end; ++i) {
+                // Each figure's edges, the last one back to its first point.
+                const DesignPoint& a = points[i];
+                const DesignPoint& b = points[i + 1 < end ? i + 1 : first];
+                if ((a.y <= centre) == (b.y <= centre)) continue;
+                crossings_.push_back(a.x + (centre - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y));
+            }
+        }
+        std::sort(crossings_.begin(), crossings_.end());
+        for (size_t i = 0; i + 1 < crossings_.size(); i += 2) {
+            double from = ceil(crossings_[i] - 0.5), to = ceil(crossings_[i + 1] - 0.5);
+            int32_t left = from < 0 ? 0 : from > width_ ? width_ : int32_t(from);
+            int32_t right = to < 0 ? 0 : to > width_ ? width_ : int32_t(to);
+            for (int32_t x = left; x < right; ++x)
+                Plot(x, row, brush_);
+        }
+    }
+}
+
+void PixelCanvas::DrawPath(bool stroke, bool fill) {
+    inPath_ = false;
+    if (fill) FillFigures(pathPoints_, figureStarts_);
+    if (stroke)
+        for (size_t f = 0; f < figureStarts_.size(); ++f) {
+            size_t first = figureStarts_[f], end = f + 1 < figureStarts_.size() ? figureStarts_[f + 1] : pathPoints_.size();
+            StrokeFigure(&pathPoints_[first], end - first, figureClosed_[f]);
+        }
+    pathPoints_.clear();
+    figureStarts_.clear();
+    figureClosed_.clear();
+}
+
+void PixelCanvas::Polygon(const DesignPoint* points, int32_t count) {
+    if (points == nullptr || count < 1) return;
+    std::vector<DesignPoint> device;
+    device.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+        device.push_back(DesignPoint{DeviceX(points[i].x), DeviceY(points[i].y)});
+    FillFigures(device, std::vector<size_t>(1, 0));
+    StrokeFigure(device.data(), device.size(), true);
 }
 
 void PixelCanvas::PlotPen(int32_t x, int32_t y, const Pen& pen) {

@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <vector>
+
 #include "design/threads.h"
 #include "render/paint_stitches.h"
 
@@ -49,6 +51,14 @@ class PixelCanvas : public StitchCanvas {
     void LineTo(int32_t x, int32_t y) override;
     void FillWithBrush(const DesignRect& rect) override;
     void OutlineRect(const DesignRect& rect, int32_t style, int32_t width) override;
+    // Béziers are flattened into lines, fills go scan line by scan line (alternate filling,
+    // a pixel filled when its centre lies inside).
+    void BeginPath() override;
+    void BezierTo(const DesignPoint points[3]) override;
+    void CloseFigure() override;
+    void EndPath() override;
+    void DrawPath(bool stroke, bool fill) override;
+    void Polygon(const DesignPoint* points, int32_t count) override;
 
   private:
     struct Pen {
@@ -67,6 +77,11 @@ class PixelCanvas : public StitchCanvas {
     void Plot(int32_t x, int32_t y, uint32_t value);
     void PlotPen(int32_t x, int32_t y, const Pen& pen);
     void DeviceLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Pen& pen);
+    // Adds the device points of a curve from the current point, without its start.
+    void FlattenBezier(const DesignPoint points[3], std::vector<DesignPoint>* out) const;
+    // Fills the figures (each closed) with the brush, alternate filling.
+    void FillFigures(const std::vector<DesignPoint>& points, const std::vector<size_t>& starts);
+    void StrokeFigure(const DesignPoint* points, size_t count, bool closed);
 
     uint8_t* dib_ = nullptr;
     size_t dibSize_ = 0;
@@ -78,4 +93,10 @@ class PixelCanvas : public StitchCanvas {
     Pen pen_ = {0, PenSolid, 1};
     uint32_t brush_ = 0;
     int32_t currentX_ = 0, currentY_ = 0; // logical
+    // The path being built or last ended: device points, where each figure starts, which are closed.
+    bool inPath_ = false;
+    std::vector<DesignPoint> pathPoints_;
+    std::vector<size_t> figureStarts_;
+    std::vector<bool> figureClosed_;
+    std::vector<double> crossings_;
 };

@@ -2,8 +2,10 @@
 // Only, 1 Sew Summary, 2 Color Breaks, 3 Actual Size), each with the screen's cells (96 dpi, through
 // the grey offscreen cell) above the printer's (300 dpi, drawn directly with the printing flag, then
 // shrunk onto the sheet). A bitmap, a text file, a damaged design and a file of no known type made
-// here close each sheet, so every kind of cell is there to look at.
-// Usage: snapshots CORPUS_DIR SCRATCH_DIR OUTPUT_DIR  (writes OUTPUT_DIR/sheet-mode-N.bmp)
+// here close each sheet, so every kind of cell is there to look at. Object-based PES designs come
+// before them: copies of corpus PES files whose card data is cut off (drawn from their stitch
+// objects) and the files of OBJECTS_DIR (shapes, punch objects and lettering).
+// Usage: snapshots CORPUS_DIR SCRATCH_DIR OUTPUT_DIR [OBJECTS_DIR]  (writes OUTPUT_DIR/sheet-mode-N.bmp)
 #include <windows.h>
 
 #include <stdio.h>
@@ -78,6 +80,33 @@ std::vector<std::string> MakeExtraFiles(const std::string& scratch) {
     return files;
 }
 
+// Corpus PES files saved again without their card data (the card-data offset points beyond the
+// file), so the catalog draws them from their objects, and the object-based files of `objects`.
+std::vector<std::string> MakeObjectFiles(const std::string& corpus, const std::string& scratch,
+                                         const std::string& objects) {
+    CreateDirectoryA(scratch.c_str(), nullptr);
+    std::vector<std::string> files;
+    for (const char* name : {"myemb-love-bird-house", "pemb-pes1fix", "woven-july_and_august", "woven-hello_pem-4"}) {
+        std::string path = corpus + "/pes/" + name + ".pes";
+        size_t size = 0;
+        uint8_t* bytes = ReadFileBytes(path.c_str(), &size);
+        if (!Check(bytes != nullptr && size > 12, ("corpus file read: " + path).c_str())) continue;
+        bytes[8] = bytes[9] = bytes[10] = 0xFF;
+        files.push_back(scratch + "\\objects-" + name + ".pes");
+        WriteFileBytes(files.back(), bytes, size);
+        free(bytes);
+    }
+    if (objects.empty()) return files;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((objects + "\\*.pes").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return files;
+    do
+        files.push_back(objects + "\\" + found.cFileName);
+    while (FindNextFileA(find, &found));
+    FindClose(find);
+    return files;
+}
+
 // Draws one file into `cell` of `dc` as the page composition does.
 void DrawFileCell(HDC dc, const RECT& cell, const std::string& path, int32_t printing, int32_t dpi, int32_t mode) {
     FileTypeId type = FileTypeOfPath(path.c_str());
@@ -112,11 +141,13 @@ bool SaveSheet(const Canvas& sheet, const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        printf("usage: snapshots CORPUS_DIR SCRATCH_DIR OUTPUT_DIR\n");
+        printf("usage: snapshots CORPUS_DIR SCRATCH_DIR OUTPUT_DIR [OBJECTS_DIR]\n");
         return 2;
     }
     std::vector<std::string> files = CorpusFiles(argv[1]);
     Check(!files.empty(), "corpus files listed");
+    for (const std::string& made : MakeObjectFiles(argv[1], argv[2], argc > 4 ? argv[4] : ""))
+        files.push_back(made);
     for (const std::string& extra : MakeExtraFiles(argv[2])) files.push_back(extra);
     int32_t rows = (int32_t(files.size()) + Columns - 1) / Columns;
     for (int32_t mode = 0; mode <= 3; ++mode) {

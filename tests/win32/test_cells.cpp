@@ -1,4 +1,4 @@
-// Bitmap, text, other-file and error cells and the DIB helpers on real GDI: cells drawn into DIB
+// Bitmap, object-based PES, text, other-file and error cells and the DIB helpers on real GDI: cells drawn into DIB
 // sections and their pixels checked, with a bitmap made here (known colours at known places).
 // Usage: test_cells SCRATCH_DIR
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "design/threads.h"
 #include "design/type_handlers.h"
 #include "print/page_geometry.h"
 #include "print/win32/page_geometry_win32.h"
@@ -225,6 +226,82 @@ void TestBitmapCell(const std::string& scratch) {
     Check(empty.At(50, 20) == Grey, "bitmap cell without a DIB draws only the name");
 }
 
+// An object-based PES file (its card-data offset points beyond the file): a rectangle filled with
+// PEC colour 7 and outlined in 5, and an ellipse filled with 13, in the 100 x 100 mm canvas hoop.
+std::vector<uint8_t> ObjectPes() {
+    std::vector<uint8_t> b = {'#', 'P', 'E', 'S', '0', '0', '0', '1', 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0, 2, 0};
+    auto put16 = [&](uint32_t v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
+    auto shape = [&](const char* cls, int32_t l, int32_t t, int32_t r, int32_t bottom, int32_t outline, int32_t fill) {
+        put16(0xFFFF);
+        put16(0);
+        put16(uint32_t(strlen(cls)));
+        b.insert(b.end(), cls, cls + strlen(cls));
+        size_t data = b.size();
+        for (int i = 0; i < 2; ++i)
+            for (int32_t v : {l, t, r, bottom})
+                put16(uint32_t(v));
+        const float identity[6] = {1, 0, 0, 1, 0, 0};
+        for (float f : identity) {
+            uint32_t bits;
+            memcpy(&bits, &f, 4);
+            put16(bits);
+            put16(bits >> 16);
+        }
+        b.resize(data + 0x4E, 0);
+        b[data + 0x2A] = outline != 0; // outline on, kind 0, colour, width 4
+        b[data + 0x2E] = uint8_t(outline);
+        b[data + 0x30] = 4;
+        b[data + 0x38] = 1; // fill on, colour
+        b[data + 0x40] = uint8_t(fill);
+        put16(0); // rectangle: square corners; ellipse: kind 0
+        if (std::string(cls) == "CEmbCirc") {
+            put16(0), put16(0), put16(0), put16(0); // angles
+        }
+        for (int32_t v : {l, t, r, bottom})
+            put16(uint32_t(v));
+    };
+    shape("CEmbRect", 600, 600, 1400, 1000, 5, 7);
+    shape("CEmbCirc", 700, 1050, 1300, 1450, 0, 13);
+    return b;
+}
+
+Rgb ThreadColour(int32_t pecColour) {
+    ThreadRgb24 rgb = ThreadRgb(ThreadIndexFor(pecColour, FileTypePes));
+    return Rgb{rgb.red, rgb.green, rgb.blue};
+}
+
+// An object-based PES design drawn by GDI, on screen and on paper: its shapes in their thread colours.
+void TestObjectPesCell(const std::string& scratch) {
+    std::string path = scratch + "\\shapes.pes";
+    std::vector<uint8_t> file = ObjectPes();
+    if (!Check(WriteFileBytes(path, file.data(), file.size()), "object PES file written")) return;
+    const Rgb outline = ThreadColour(5), fill = ThreadColour(7), ellipse = ThreadColour(13);
+    for (int32_t printing : {0, 1}) {
+        char name[DesignNameSize] = "";
+        int32_t result = -1;
+        void* design = LoadDesign(FileTypePes, path.c_str(), name, &result, 0);
+        if (!Check(design != nullptr && result == ResultOk, "LoadDesign reads the object PES file")) return;
+        Canvas canvas(300, 360, Grey);
+        DrawDesign(FileTypePes, canvas.Dc(), design, 0, 0, 300, 360, printing, Dpi, Dpi, 0, name);
+        FreeDesignObject(FileTypePes, design);
+        int32_t fills = 0, outlines = 0, ellipses = 0;
+        for (int32_t y = 0; y < 360; ++y)
+            for (int32_t x = 0; x < 300; ++x) {
+                Rgb c = canvas.At(x, y);
+                fills += c == fill;
+                outlines += c == outline;
+                ellipses += c == ellipse;
+            }
+        // About 240 x 120 and 180 x 120 pixels filled, the outline round the first.
+        Check(fills > 20000 && ellipses > 12000 && outlines > 400,
+              printing ? "object PES cell (printing): shapes filled and outlined in their thread colours"
+                       : "object PES cell: shapes filled and outlined in their thread colours");
+    }
+}
+
 // Draws the text cell of `text` (its first `size` bytes) into a 300 x 700 canvas.
 void DrawText(Canvas* canvas, const std::string& text, size_t size) {
     ByteSource source = {};
@@ -356,6 +433,7 @@ int main(int argc, char** argv) {
     TestStretchDibToRect();
     TestPaletteAndConversions();
     TestBitmapCell(scratch);
+    TestObjectPesCell(scratch);
     TestTextCell();
     TestOtherAndErrorCells(scratch);
     TestHeaderHeight();

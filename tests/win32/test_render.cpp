@@ -382,7 +382,7 @@ void CheckEmptyDesigns() {
     DrawStitchCell(canvas.Dc(), nullptr, 0, 0, 200, 200, 0, ScreenDpi, ScreenDpi, SummarySewSummary, "x");
     CheckEqual(canvas.CountColour(canvas.Whole(), Grey), 200 * 200, "a null design draws nothing");
 
-    // Object-based PES (no record array): only the hoop for now.
+    // No record array and no kept PES bytes to draw objects from: only the hoop.
     Design* objects = CreateDesign(FileTypePes, 0);
     FinishReadDesign(objects, DesignRect{-100, -100, 100, 100}, DesignPoint{0, 0},
                      DesignRect{0, 0, 1000, 1000});

@@ -161,6 +161,46 @@ void GdiStitchCanvas::OutlineRect(const DesignRect& rect, int32_t style, int32_t
     ::OutlineRect(dc_, RectOf(rect), style, width);
 }
 
+void GdiStitchCanvas::BeginPath() {
+    ::BeginPath(dc_);
+}
+
+void GdiStitchCanvas::BezierTo(const DesignPoint points[3]) {
+    POINT curve[3];
+    for (int i = 0; i < 3; ++i)
+        curve[i] = POINT{LONG(points[i].x), LONG(points[i].y)};
+    PolyBezierTo(dc_, curve, 3);
+}
+
+void GdiStitchCanvas::CloseFigure() {
+    ::CloseFigure(dc_);
+}
+
+void GdiStitchCanvas::EndPath() {
+    ::EndPath(dc_);
+}
+
+void GdiStitchCanvas::DrawPath(bool stroke, bool fill) {
+    if (stroke && fill)
+        StrokeAndFillPath(dc_);
+    else if (stroke)
+        StrokePath(dc_);
+    else if (fill)
+        FillPath(dc_);
+    else
+        AbortPath(dc_);
+}
+
+void GdiStitchCanvas::Polygon(const DesignPoint* points, int32_t count) {
+    if (points == nullptr || count < 2) return;
+    POINT* corners = static_cast<POINT*>(malloc(size_t(count) * sizeof(POINT)));
+    if (corners == nullptr) return;
+    for (int32_t i = 0; i < count; ++i)
+        corners[i] = POINT{LONG(points[i].x), LONG(points[i].y)};
+    ::Polygon(dc_, corners, count);
+    free(corners);
+}
+
 void PaintStitches(HDC dc, const Design* design, bool detail, bool border, bool singleColour) {
     GdiStitchCanvas canvas(dc);
     // The gaps of the dash-dot jump lines leave the stitches under them.

@@ -80,6 +80,12 @@ class GdiStitchCanvas : public StitchCanvas {
     void LineTo(int32_t x, int32_t y) override;
     void FillWithBrush(const DesignRect& rect) override;
     void OutlineRect(const DesignRect& rect, int32_t style, int32_t width) override;
+    void BeginPath() override;
+    void BezierTo(const DesignPoint points[3]) override;
+    void CloseFigure() override;
+    void EndPath() override;
+    void DrawPath(bool stroke, bool fill) override;
+    void Polygon(const DesignPoint* points, int32_t count) override;
 
   private:
     HDC dc_;
@@ -87,5 +93,5 @@ class GdiStitchCanvas : public StitchCanvas {
 
 // Draws the design's stitches (PaintStitches of the portable painter) into `dc` in its current
 // logical coordinates; the caller sets up the mapping from design units. Object-based PES designs
-// (no record array) draw nothing yet.
+// (no record array) are drawn from their objects.
 void PaintStitches(HDC dc, const Design* design, bool detail, bool border, bool singleColour);
