@@ -388,6 +388,27 @@ int32_t PesVersion(const uint8_t* start, const uint8_t* end) {
     return 1;
 }
 
+namespace {
+
+// True when the card data the header points to lies past the end of the file, or its stitch
+// section runs on past it: the file was cut short, unless its objects are the design.
+bool PesCardDataCutShort(const uint8_t* start, const uint8_t* end) {
+    ByteCursor bytes(start, end);
+    size_t block = PecOffset(bytes);
+    if (bytes.Failed() || block < FirstObject) return false;
+    uint32_t length = bytes.U24At(block + 0x202);
+    return bytes.Failed() || uint64_t(block) + 0x202 + length > bytes.Size();
+}
+
+// Counts the objects a walk steps over.
+class ObjectCounter : public PesObjectVisitor {
+  public:
+    void Object(PesObjectType, size_t, size_t, PesTagReader*) override { count++; }
+    int32_t count = 0;
+};
+
+} // namespace
+
 bool PesHasNoCardStitches(const uint8_t* start, const uint8_t* end) {
     ByteCursor bytes(start, end);
     size_t block = PecOffset(bytes);
@@ -397,7 +418,7 @@ bool PesHasNoCardStitches(const uint8_t* start, const uint8_t* end) {
     uint32_t length = bytes.U24At(block + 0x202);
     // Card data whose stitches run on past the end of the file was cut short: what is there is
     // not the design (a design turned for the wide hoop would even turn about another centre).
-    return bytes.Failed() || length == EmptyStitchSection || uint64_t(block) + 0x202 + length > bytes.Size();
+    return bytes.Failed() || length == EmptyStitchSection || PesCardDataCutShort(start, end);
 }
 
 int32_t WalkPesObjects(const uint8_t* start, const uint8_t* end, DesignInfo* info, Design* design,
@@ -442,7 +463,13 @@ Design* ReadPesDesign(const uint8_t* start, const uint8_t* end, ByteSource* sour
             *result = ResultNoMemory;
             return nullptr;
         }
-        *result = WalkPesObjects(start, end, &design->info, nullptr);
+        ObjectCounter objects;
+        *result = WalkPesObjects(start, end, &design->info, nullptr, &objects);
+        // A file without its card data, or with it cut short, whose objects hold nothing
+        // either (as the objects of the later versions read) is a damaged file, not an empty
+        // design.
+        if (*result == ResultOk && objects.count == 0 && PesCardDataCutShort(start, end))
+            *result = ResultErrorReadingFile;
         if (*result != ResultOk) {
             FreeDesign(design);
             return nullptr;

@@ -280,6 +280,25 @@ TEST(PesReader, AnOffsetIntoTheHeaderMeansNoCardData) {
     // The file as written keeps its card data, and so does one cut right after its stitches.
     EXPECT_FALSE(PesHasNoCardStitches(written.data(), written.data() + written.size()));
     EXPECT_FALSE(PesHasNoCardStitches(written.data(), written.data() + stitchEnd));
+
+    // Cut short with an empty object stream (as the later versions' streams read), the file is
+    // damaged, not an empty design; with only its offset pointing nowhere it stays an empty one.
+    Bytes sectionCut(written.begin(), written.begin() + ptrdiff_t(stitchEnd) - 1);
+    Bytes blockCut(written.begin(), written.begin() + ptrdiff_t(pecOffset) - 1);
+    int32_t result = -1;
+    for (Bytes* file : {&sectionCut, &blockCut}) {
+        (*file)[16] = 0; // no objects
+        result = -1;
+        EXPECT_EQ(Read(*file, &result), nullptr) << file->size();
+        EXPECT_EQ(result, ResultErrorReadingFile) << file->size();
+    }
+    Bytes noOffset(written.begin(), written.begin() + ptrdiff_t(pecOffset));
+    noOffset[16] = 0; // no objects
+    noOffset[8] = noOffset[9] = noOffset[10] = noOffset[11] = 0;
+    Design* empty = Read(noOffset, &result);
+    ASSERT_NE(empty, nullptr) << result;
+    EXPECT_EQ(empty->info.stitchCount, 0);
+    FreeDesign(empty);
 }
 
 TEST(PesReader, AShapeMakesTheStitchCountUnknown) {
