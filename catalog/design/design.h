@@ -147,6 +147,22 @@ inline void GrowExtents(DesignRect& extents, int32_t x, int32_t y) {
     if (y > extents.bottom) extents.bottom = y;
 }
 
+// True for a rectangle without area.
+inline bool RectIsEmpty(const DesignRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// Union in the manner of the system's rectangles: an empty rectangle adds nothing.
+inline void UnionRectInto(DesignRect* bounds, const DesignRect& r) {
+    if (RectIsEmpty(r)) return;
+    if (RectIsEmpty(*bounds)) {
+        *bounds = r;
+        return;
+    }
+    if (r.left < bounds->left) bounds->left = r.left;
+    if (r.top < bounds->top) bounds->top = r.top;
+    if (r.right > bounds->right) bounds->right = r.right;
+    if (r.bottom > bounds->bottom) bounds->bottom = r.bottom;
+}
+
 // Bounding box of the Move and Stitch records into `rect`; left as it was when there are none.
 void ComputeExtents(const Design* design, DesignRect* rect);
 

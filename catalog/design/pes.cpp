@@ -88,21 +88,6 @@ struct IntTransform {
     }
 };
 
-bool IsEmpty(const DesignRect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-// Union in the manner of the system's rectangles: an empty rectangle adds nothing.
-void UnionInto(DesignRect* bounds, const DesignRect& r) {
-    if (IsEmpty(r)) return;
-    if (IsEmpty(*bounds)) {
-        *bounds = r;
-        return;
-    }
-    if (r.left < bounds->left) bounds->left = r.left;
-    if (r.top < bounds->top) bounds->top = r.top;
-    if (r.right > bounds->right) bounds->right = r.right;
-    if (r.bottom > bounds->bottom) bounds->bottom = r.bottom;
-}
-
 class ObjectWalk {
   public:
     ObjectWalk(const uint8_t* start, const uint8_t* end, DesignInfo* info, Design* design, PesObjectVisitor* visitor)
@@ -155,7 +140,7 @@ int32_t ObjectWalk::Run() {
         DesignRect b = {bytes_.S16At(data + BoundsField), bytes_.S16At(data + BoundsField + 2),
                         bytes_.S16At(data + BoundsField + 4), bytes_.S16At(data + BoundsField + 6)};
         if (bytes_.Failed()) return ResultErrorReadingFile;
-        UnionInto(&bounds, b);
+        UnionRectInto(&bounds, b);
 
         size_t length = 0;
         int32_t result = ResultOk;

@@ -172,22 +172,6 @@ struct PathPoint {
     uint8_t kind; // a PathKind; a Bézier takes three points in a row
 };
 
-bool IsEmpty(const DesignRect& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-void UnionInto(DesignRect* bounds, const DesignRect& r) {
-    if (IsEmpty(r)) return;
-    if (IsEmpty(*bounds)) {
-        *bounds = r;
-        return;
-    }
-    if (r.left < bounds->left) bounds->left = r.left;
-    if (r.top < bounds->top) bounds->top = r.top;
-    if (r.right > bounds->right) bounds->right = r.right;
-    if (r.bottom > bounds->bottom) bounds->bottom = r.bottom;
-}
-
 // One point of de Casteljau's construction: a + trunc((b - a) * u), coordinate by coordinate.
 DesignPoint Between(DesignPoint a, DesignPoint b, double u) {
     return DesignPoint{a.x + TruncateToInt((double(b.x) - a.x) * u), a.y + TruncateToInt((double(b.y) - a.y) * u)};
@@ -290,7 +274,7 @@ void ObjectPainter::Object(PesObjectType type, size_t data, size_t length, PesTa
     DesignRect b = {bytes.S16At(data + BoundsField), bytes.S16At(data + BoundsField + 2),
                     bytes.S16At(data + BoundsField + 4), bytes.S16At(data + BoundsField + 6)};
     if (bytes.Failed()) return;
-    UnionInto(&bounds_, b);
+    UnionRectInto(&bounds_, b);
     if (outOfMemory_ || spent_ > PesDrawPointLimit) return;
     switch (type) {
     case PesRect:
@@ -710,7 +694,7 @@ void ObjectPainter::Lettering(PesObjectType type, size_t data) {
 void ObjectPainter::Finish(bool border) {
     canvas_->SelectThreadPen(0, PenSolid, -1);
     canvas_->SelectThreadBrush(-1);
-    if (border && !IsEmpty(bounds_)) {
+    if (border && !RectIsEmpty(bounds_)) {
         canvas_->OutlineRect(bounds_, PenDotted, 0);
         if (detail_) DrawCentreMarks(canvas_, bounds_, CentreMarkLength);
     }
