@@ -305,7 +305,8 @@ void CheckColourBreaks(Design* design) {
     DrawStitchCell(canvas.Dc(), design, 0, 0, 300, 260, 0, ScreenDpi, ScreenDpi, SummaryColorBreaks, "c.pec");
     RECT picture = ThumbnailPicture(canvas.Dc(), design, cell, SummaryColorBreaks);
     Check(picture.right <= 150, "colour breaks: the picture takes the left half");
-    RECT list = {picture.right, picture.top, 300, picture.bottom};
+    // The list stands beside the picture, as high as the picture's area (from the cell's top).
+    RECT list = {picture.right, 0, 300, picture.bottom};
     Rgb red = ThreadColour(RedThread), blue = ThreadColour(BlueThread);
     Check(canvas.CountColour(list, red) > 0 && canvas.CountColour(list, blue) > 0 &&
               canvas.Count(list, IsDark) > 30,
