@@ -9,8 +9,9 @@
 // Usage: test_awkward_files PROGRAM.exe CORPUS SCRATCH SCREENSHOTS
 //   the test makes SCRATCH\designs itself; SCREENSHOTS receives awkward-files.bmp (the Summary
 //   page of the awkward files), awkward-colours.bmp (the page with the hundred colour changes),
-//   awkward-wide.bmp (that design at Actual Size, 75 %) and awkward-contents.bmp (the tree of
-//   "Table Of Contents").
+//   awkward-wide.bmp (that design at Actual Size, 75 %), awkward-long-title.bmp and
+//   awkward-long-title-actual-size.bmp (the long folder's page in both views) and
+//   awkward-contents.bmp (the tree of "Table Of Contents").
 #include <windows.h>
 
 #include <commctrl.h>
@@ -324,10 +325,11 @@ TitleInk MeasureTitle(const Canvas& picture, const PageLayout& layout) {
 
 // The long folder's page: its title is at least two thirds of the title font's size (12 points;
 // some 11 pixels of ink at 96 pixels per inch), and ends a clear gap left of the text at the right.
-void CheckLongTitle(const char* view) {
+void CheckLongTitle(const char* view, const std::string& picture) {
     PageLayout layout = Layout();
     ClipboardCopy copy = CopyPage();
     if (!Check(copy.picture != nullptr, "the long folder's page is copied")) return;
+    copy.picture->SaveBmp(picture.c_str());
     TitleInk ink = MeasureTitle(*copy.picture, layout);
     int legible = layout.Px(12 * 1000 / 72) * 2 / 3 * 3 / 4; // cap height of two thirds of 12 pt
     char what[300];
@@ -491,9 +493,9 @@ int main(int argc, char** argv) {
         SetWindowPos(mainWindow, HWND_TOP, 20, 10, 1000, 980, SWP_NOACTIVATE);
         Command(CMD_LAST_PAGE);
         CheckEqual(ShownPage(), PageCount, "the catalog has 3 pages: awkward, colours, the long folder");
-        CheckLongTitle("Summary");
+        CheckLongTitle("Summary", shots + "\\awkward-long-title.bmp");
         Command(CMD_ACTUAL_SIZE, 1);
-        CheckLongTitle("Actual Size");
+        CheckLongTitle("Actual Size", shots + "\\awkward-long-title-actual-size.bmp");
         Command(CMD_ACTUAL_SIZE, 1);
         CheckColourList(shots);
         CheckDoubleClick();
