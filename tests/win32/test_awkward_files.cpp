@@ -182,6 +182,24 @@ bool HasNamedCell(const Canvas& picture, const RECT& cell) {
     return whole.white * 3 >= whole.all && name.ink >= 20;
 }
 
+std::string Caption(HWND window) {
+    char caption[256] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    return caption;
+}
+
+HWND WaitForMessage(const char* part) {
+    return WaitForProgramWindowWhere("#32770", [&](HWND box) {
+        HWND text = GetDlgItem(box, MessageTextId);
+        return text != nullptr && ControlText(text).find(part) != std::string::npos;
+    });
+}
+
+void Answer(HWND box, int button) {
+    Click(box, button);
+    WaitUntil([&] { return !IsWindow(box); });
+}
+
 // Page 1: a cell with a name for each of the eight files that are there, whatever they hold;
 // once a file is gone its cell is blank and the others stay.
 void CheckHoles(const Fixture& fixture) {
@@ -194,6 +212,41 @@ void CheckHoles(const Fixture& fixture) {
         if (!HasNamedCell(*copy.picture, layout.Cell(cell))) missing += " " + std::to_string(cell + 1);
     Check(missing.empty(), ("page 1: each of the 8 awkward files (empty, truncated, random, accented and "
                             "non-ANSI names) has a white cell with a name; not:" + missing).c_str());
+
+    // Each cell's file, as "Delete File" names it (and answered No): all eight files, each by a
+    // path that opens, the one outside the ANSI code page by its short name.
+    std::vector<std::wstring> found;
+    std::string unopenable;
+    for (int cell = 0; cell < CellsPerPage; ++cell) {
+        ClickInto(layout.Cell(cell));
+        PostMessageA(mainWindow, WM_KEYDOWN, VK_DELETE, 0x01530001);
+        PostMessageA(mainWindow, WM_KEYUP, VK_DELETE, 0xC1530001);
+        HWND ask = WaitForMessage("Are you sure you want to delete");
+        if (ask == nullptr) {
+            unopenable += " cell " + std::to_string(cell + 1) + " (no question)";
+            continue;
+        }
+        std::string text = ControlText(GetDlgItem(ask, MessageTextId));
+        Answer(ask, IDNO);
+        std::string path = text.substr(text.find_last_of('\n') + 1);
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) unopenable += " " + path;
+        else CloseHandle(file);
+        wchar_t longPath[MAX_PATH] = L"";
+        if (GetLongPathNameW(Wide(path).c_str(), longPath, MAX_PATH) > 0) {
+            const wchar_t* name = wcsrchr(longPath, L'\\');
+            found.push_back(name != nullptr ? name + 1 : longPath);
+        }
+    }
+    Check(unopenable.empty(), ("page 1: every cell's file opens by the path the catalog has for it; not:" +
+                               unopenable).c_str());
+    const wchar_t* const expected[] = {L"caf\u00e9 cr\u00e8me.dst", L"empty.dst", L"empty.hus", L"empty.pes",
+                                       L"random.pcs", L"truncated.pes", L"\u00f1and\u00fa.pes", L"\u65e5\u672c.exp"};
+    int matched = 0;
+    for (const wchar_t* name : expected)
+        for (const std::wstring& f : found) matched += lstrcmpiW(f.c_str(), name) == 0;
+    CheckEqual(matched, AwkwardFiles,
+               "page 1: the cells are the eight files of the folder, the Japanese name among them (by its short name)");
 
     Command(CMD_ACTUAL_SIZE, 1);
     std::string blank;
@@ -224,24 +277,6 @@ void CheckHoles(const Fixture& fixture) {
     Check(named == CellsPerPage - 1 && blankCells == 1,
           ("page 1 after random.pcs vanished: one blank cell, 7 named (" + std::to_string(named) + " named, " +
            std::to_string(blankCells) + " blank)").c_str());
-}
-
-std::string Caption(HWND window) {
-    char caption[256] = "";
-    GetWindowTextA(window, caption, sizeof caption);
-    return caption;
-}
-
-HWND WaitForMessage(const char* part) {
-    return WaitForProgramWindowWhere("#32770", [&](HWND box) {
-        HWND text = GetDlgItem(box, MessageTextId);
-        return text != nullptr && ControlText(text).find(part) != std::string::npos;
-    });
-}
-
-void Answer(HWND box, int button) {
-    Click(box, button);
-    WaitUntil([&] { return !IsWindow(box); });
 }
 
 void PostDoubleClick(const RECT& cell) {
