@@ -214,7 +214,14 @@ ActualSizeLayout LayOutActualSize(const DesignRect& area, const DesignRect& disp
         if (bottom < pictureBottom) bottom = pictureBottom;
         layout.information = DesignRect{area.left, area.top, area.left + room, bottom};
     } else {
-        // No room beside the picture for the texts at a size that can be read: below it.
+        // No room beside the picture for the texts at a size that can be read: below it. A
+        // picture that leaves no room there for the summary and a line of the list is squeezed
+        // (further) to make it.
+        int32_t least = text.summaryHeight > 0 ? text.summaryHeight + text.lineHeight : 0;
+        if (height > Height(area) - gapY - least && Height(area) - gapY - least > 0) {
+            height = Height(area) - gapY - least;
+            layout.picture.bottom = area.top + height;
+        }
         int32_t top = area.top + height + gapY;
         bottom = top + InformationHeight(text, Width(area));
         if (bottom > area.bottom) bottom = area.bottom;

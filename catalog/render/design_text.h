@@ -92,8 +92,9 @@ struct InformationSize {
 // The rectangles of the actual-size layout in `area` (device units) for a display rectangle of
 // design units at the given pixels per inch: the picture at true size in the top right corner
 // (squeezed to the area where it is larger), the information block left of it when there is room
-// for its texts at full size (and an inch at least), else below it across the whole area, and the
-// notes below both. The information never covers the picture; it is as tall as the picture, or
+// for its texts at full size (and an inch at least), else below it across the whole area (a
+// picture that leaves no room there for the summary and a line of the list is squeezed to make
+// it), and the notes below both. The information never covers the picture; it is as tall as the picture, or
 // as its texts need where they need more and the area has it.
 struct ActualSizeLayout {
     DesignRect picture;

@@ -402,6 +402,8 @@ TEST_F(DesignText, ActualSizeInformationGoesBelowAWideDesignAndNeverCoversIt) {
         {"wider than the page", {0, 0, 2540, 254}, 4, {0, 125, 750, 173}, {0, 198, 750, 1000}},
         // A list longer than the rest of the area stops at its bottom.
         {"below, cut at the area's bottom", {0, 0, 1753, 2286}, 100, {0, 925, 750, 1000}, {0, 1025, 750, 1000}},
+        // As tall as the area: squeezed to leave the summary and one line (48) under a gap.
+        {"as tall as the page", {0, 0, 1753, 2540}, 100, {0, 952, 750, 1000}, {0, 1025, 750, 1000}},
     };
     for (const Case& c : cases) {
         InformationSize text = {230, 32, 120, 16, c.count};
