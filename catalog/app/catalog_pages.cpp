@@ -1,5 +1,7 @@
 #include "app/catalog_pages.h"
 
+#include "design/frame.h"
+
 const char CatalogFileChoices[] =
     "All Supported Types,*.*,.pes;.pec;.pel;.pcs;.pcd;.pcq;.hus;.dst;.exp;.sew;.csd;.xxx;.art;.bmp;.txt,"
     ".pes;.pec;.pel,.pcs;.pcd;.pcq,.pes,.pec,.pel,.pcs,.pcd,.pcq,.hus,.dst,.exp,.sew,.csd,.xxx,.art,.asd,"
@@ -28,4 +30,12 @@ int32_t NumberCatalogFiles(const CatalogTreeCalls& tree, int32_t cellsPerPage, i
     if (followed == nullptr) return -1;
     tree.setCursor(followed);
     return tree.getFileNumber() - 1;
+}
+
+const char* FailedCellMessage(int32_t result, bool present, int64_t size, bool actualSize) {
+    if (!present) return actualSize ? ResultMessage(ResultFileNotFound) : nullptr;
+    if (size == 0) return "Empty\nFile";
+    if (result == ResultFileNotFound) return "Cannot\nOpen\nFile";
+    if (result == ResultOk) result = ResultCorruptedFile; // a reader that failed without saying why
+    return ResultMessage(result);
 }

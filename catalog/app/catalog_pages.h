@@ -40,3 +40,10 @@ inline int32_t PageOfNumber(int32_t number, int32_t cellsPerPage) {
 
 // The choices text of the "Select Files" dialog's "Files of Type" box.
 extern const char CatalogFileChoices[];
+
+// What a cell shows for a catalog file whose design did not load with `result`. `present` says
+// whether the file is still there and `size` its length in bytes (-1 when unknown). A file that
+// vanished since the catalog was made leaves its summary cell blank (null) and says "File Not
+// Found" at actual size; a file that is there is never called missing: an empty one says "Empty
+// File", one whose bytes could not be had "Cannot Open File", any other the result's message.
+const char* FailedCellMessage(int32_t result, bool present, int64_t size, bool actualSize);

@@ -176,8 +176,22 @@ ThumbnailLayout LayOutThumbnail(const DesignRect& cell, int32_t mode, FileTypeId
     return layout;
 }
 
+namespace {
+
+// The height the information block's texts need in a block `width` wide: the summary, and the
+// colour list in as many columns (one to four) as fit across.
+int32_t InformationHeight(const InformationSize& text, int32_t width) {
+    int32_t columns = text.columnWidth > 0 ? width / text.columnWidth : 1;
+    if (columns < 1) columns = 1;
+    if (columns > 4) columns = 4;
+    int32_t count = text.count > 0 ? text.count : 0;
+    return text.summaryHeight + (count + columns - 1) / columns * text.lineHeight;
+}
+
+} // namespace
+
 ActualSizeLayout LayOutActualSize(const DesignRect& area, const DesignRect& display, int32_t resolutionX,
-                                  int32_t resolutionY) {
+                                  int32_t resolutionY, const InformationSize& text) {
     ActualSizeLayout layout;
     const int32_t unitsPerInch = 254;
     int32_t width = MulDivRound(Width(display), resolutionX, unitsPerInch);
@@ -186,18 +200,43 @@ ActualSizeLayout LayOutActualSize(const DesignRect& area, const DesignRect& disp
     if (width > Width(area)) width = Width(area);
     if (height > Height(area)) height = Height(area);
     layout.picture = DesignRect{area.right - width, area.top, area.right, area.top + height};
-    // A quarter-inch gap between the information and the picture; at least an inch of text.
-    layout.information =
-        DesignRect{area.left, area.top, area.right - width - resolutionX / 4, area.top + height};
-    if (Width(layout.information) < resolutionX) layout.information.right = area.left + resolutionX;
-    layout.notes = DesignRect{area.left, area.top + height + resolutionY / 4, area.right, area.bottom};
+    // A quarter-inch gap between the information and the picture.
+    int32_t gapX = resolutionX / 4, gapY = resolutionY / 4;
+    int32_t room = Width(area) - width - gapX;
+    int32_t need = text.summaryWidth > text.columnWidth ? text.summaryWidth : text.columnWidth;
+    if (need < resolutionX) need = resolutionX;
+    int32_t bottom;
+    if (room >= need) {
+        // As tall as the picture, or as the texts need where the area has room for that.
+        int32_t pictureBottom = area.top + height;
+        bottom = area.top + InformationHeight(text, room);
+        if (bottom > area.bottom) bottom = area.bottom;
+        if (bottom < pictureBottom) bottom = pictureBottom;
+        layout.information = DesignRect{area.left, area.top, area.left + room, bottom};
+    } else {
+        // No room beside the picture for the texts at a size that can be read: below it. A
+        // picture that leaves no room there for the summary and a line of the list is squeezed
+        // (further) to make it.
+        int32_t least = text.summaryHeight > 0 ? text.summaryHeight + text.lineHeight : 0;
+        if (height > Height(area) - gapY - least && Height(area) - gapY - least > 0) {
+            height = Height(area) - gapY - least;
+            layout.picture.bottom = area.top + height;
+        }
+        int32_t top = area.top + height + gapY;
+        bottom = top + InformationHeight(text, Width(area));
+        if (bottom > area.bottom) bottom = area.bottom;
+        if (bottom < top) bottom = top;
+        layout.information = DesignRect{area.left, top, area.right, bottom};
+    }
+    int32_t notesTop = (bottom > area.top + height ? bottom : area.top + height) + gapY;
+    layout.notes = DesignRect{area.left, notesTop, area.right, area.bottom};
     return layout;
 }
 
 ColourColumns LayOutColourColumns(const DesignRect& area, int32_t count, int32_t columnWidth,
                                   int32_t lineHeight) {
     const int32_t mostColumns = 4;
-    ColourColumns layout = {1, 0, false, area};
+    ColourColumns layout = {1, 0, false, area, 0, 0};
     if (count < 0) count = 0;
     DesignRect previous = area;
     for (int32_t k = 1; k <= mostColumns; ++k) {
@@ -226,5 +265,69 @@ ColourColumns LayOutColourColumns(const DesignRect& area, int32_t count, int32_t
         previous = box;
     }
     layout.rows = (count + layout.columns - 1) / layout.columns;
+    layout.shown = count;
+    if (!layout.scaled || int64_t(Width(area)) * 100 >= int64_t(Width(layout.box)) * LegibleTextPercent ||
+        Width(area) <= 0 || Height(area) <= 0 || columnWidth <= 0 || lineHeight <= 0)
+        return layout;
+
+    // Too small to be read: the smallest legible size, as many entries as it has room for, and a
+    // last row for the rest.
+    DesignRect box = {area.left, area.top, area.left + int32_t(int64_t(Width(area)) * 100 / LegibleTextPercent),
+                      area.top + int32_t(int64_t(Height(area)) * 100 / LegibleTextPercent)};
+    int32_t columns = Width(box) / columnWidth;
+    if (columns < 1) columns = 1;
+    if (columns > mostColumns) columns = mostColumns;
+    int32_t rowsThatFit = Height(box) / lineHeight;
+    layout.box = box;
+    layout.scaled = true;
+    layout.columns = columns;
+    if (int64_t(columns) * rowsThatFit >= count) {
+        layout.rows = (count + columns - 1) / columns;
+        return layout;
+    }
+    layout.rows = rowsThatFit > 1 ? rowsThatFit - 1 : 0;
+    layout.shown = columns * layout.rows;
+    layout.more = count - layout.shown;
     return layout;
+}
+
+void FormatMoreColours(int32_t more, char* text, int32_t size) {
+    if (size <= 0) return;
+    snprintf(text, size_t(size), "... and %d more", int(more));
+}
+
+bool ShortenInMiddle(const char* text, int32_t limit, TextWidthQuery measure, void* context, char* out,
+                     int32_t size) {
+    if (size <= 0) return false;
+    out[0] = 0;
+    int32_t length = int32_t(strlen(text));
+    if (length < size && measure(text, length, context) <= limit) {
+        memcpy(out, text, size_t(length) + 1);
+        return true;
+    }
+    const char ellipsis[] = "...";
+    const int32_t ellipsisLength = 3;
+    if (size <= ellipsisLength) return false;
+    // The most characters kept around the "..." that still fit; each one more makes it no narrower.
+    auto make = [&](int32_t kept) {
+        int32_t head = kept / 3, tail = kept - head;
+        memcpy(out, text, size_t(head));
+        memcpy(out + head, ellipsis, ellipsisLength);
+        memcpy(out + head + ellipsisLength, text + length - tail, size_t(tail));
+        out[kept + ellipsisLength] = 0;
+        return measure(out, kept + ellipsisLength, context) <= limit;
+    };
+    int32_t low = 0, high = length - 1;
+    if (high > size - 1 - ellipsisLength) high = size - 1 - ellipsisLength;
+    if (high < 0 || !make(0)) {
+        out[0] = 0;
+        return false;
+    }
+    while (low < high) {
+        int32_t middle = low + (high - low + 1) / 2;
+        if (make(middle)) low = middle;
+        else high = middle - 1;
+    }
+    make(low);
+    return true;
 }

@@ -77,26 +77,58 @@ struct ThumbnailLayout {
 ThumbnailLayout LayOutThumbnail(const DesignRect& cell, int32_t mode, FileTypeId type, int32_t nameHeight,
                                 int32_t summaryHeight);
 
+// How small a text may be drawn and still be read, in percent of its font's size. A text that
+// would have to shrink further is shortened instead (a title loses the middle of its path, a
+// colour list ends with a line that counts the entries left out).
+enum : int32_t { LegibleTextPercent = 67 };
+
+// The sizes of the actual-size information block's texts at full size (device units): the sew
+// summary's widest line and its height, the width of one column of the colour list and its line
+// height, and the number of colour breaks.
+struct InformationSize {
+    int32_t summaryWidth, summaryHeight, columnWidth, lineHeight, count;
+};
+
 // The rectangles of the actual-size layout in `area` (device units) for a display rectangle of
 // design units at the given pixels per inch: the picture at true size in the top right corner
-// (squeezed to the area where it is larger), the information block left of it, and the notes
-// below.
+// (squeezed to the area where it is larger), the information block left of it when there is room
+// for its texts at full size (and an inch at least), else below it across the whole area (a
+// picture that leaves no room there for the summary and a line of the list is squeezed to make
+// it), and the notes below both. The information never covers the picture; it is as tall as the picture, or
+// as its texts need where they need more and the area has it.
 struct ActualSizeLayout {
     DesignRect picture;
     DesignRect information;
     DesignRect notes;
 };
 ActualSizeLayout LayOutActualSize(const DesignRect& area, const DesignRect& display, int32_t resolutionX,
-                                  int32_t resolutionY);
+                                  int32_t resolutionY, const InformationSize& text = InformationSize{});
 
 // How a colour list of `count` entries fills `area`: one to four columns of `columnWidth`, rows of
 // `lineHeight`, all in the logical units of the measuring font. When the list does not fit, `box`
-// is the logical rectangle (with the area's proportions) that the drawing maps onto the area.
+// is the logical rectangle (with the area's proportions) that the drawing maps onto the area. A
+// list that would shrink below LegibleTextPercent is drawn at that size instead, with as many
+// entries as fit (`shown`) and a last row under them that tells of the `more` left out.
 struct ColourColumns {
     int32_t columns;
     int32_t rows;
     bool scaled;
     DesignRect box; // the area itself when not scaled
+    int32_t shown;  // entries drawn
+    int32_t more;   // entries left out (0: no last row)
 };
 ColourColumns LayOutColourColumns(const DesignRect& area, int32_t count, int32_t columnWidth,
                                   int32_t lineHeight);
+
+// The last row of a shortened colour list: "... and 61 more". Always terminated.
+void FormatMoreColours(int32_t more, char* text, int32_t size);
+
+// Measures the width of the first `length` characters of `text` in the caller's font.
+typedef int32_t (*TextWidthQuery)(const char* text, int32_t length, void* context);
+
+// `text` shortened to fit `limit` (as `measure` measures) by putting "..." in place of characters
+// from its middle: a third of what is kept from the start (a path's drive and first folders), two
+// thirds from the end (its last folders). A text that fits is copied as it is. Writes at most
+// `size` bytes, always terminated; false when not even "..." fits.
+bool ShortenInMiddle(const char* text, int32_t limit, TextWidthQuery measure, void* context, char* out,
+                     int32_t size);

@@ -127,6 +127,46 @@ struct Entry {
     int children;     // folders: the has-children mark
 };
 
+// The name a directory entry of `folder` is listed by (TreeTextSize bytes): its own name when the
+// ANSI code page holds every character of it, else its short (8.3) name, which the system offers
+// for such names on most volumes, so that the file can still be opened. With neither, the ANSI
+// form with its question marks: the catalog then shows the file as one that cannot be opened.
+void ListedName(const char* folder, const WIN32_FIND_DATAW& data, char* name) {
+    BOOL lost = FALSE;
+    bool utf8 = GetACP() == CP_UTF8; // every name fits, and the flags below are refused
+    int length = WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, data.cFileName, -1, name,
+                                     TreeTextSize, nullptr, utf8 ? nullptr : &lost);
+    if (length > 0 && !lost) return;
+    if (length <= 0) name[0] = 0;
+    wchar_t wideFolder[TreePathSize], full[TreePathSize * 2], shortPath[TreePathSize * 2];
+    std::wstring shortName;
+    if (MultiByteToWideChar(CP_ACP, 0, folder, -1, wideFolder, TreePathSize) > 0) {
+        std::wstring path = std::wstring(wideFolder);
+        if (!path.empty() && path.back() != L'\\') path += L'\\';
+        path += data.cFileName;
+        if (path.size() < sizeof full / sizeof full[0]) {
+            wcscpy(full, path.c_str());
+            DWORD made = GetShortPathNameW(full, shortPath, sizeof shortPath / sizeof shortPath[0]);
+            if (made > 0 && made < sizeof shortPath / sizeof shortPath[0]) {
+                const wchar_t* last = wcsrchr(shortPath, L'\\');
+                shortName = last != nullptr ? last + 1 : shortPath;
+            }
+        }
+    }
+    // The short name the system gives the path, else the one the directory search gave.
+    for (const std::wstring& candidate : {shortName, std::wstring(data.cAlternateFileName)}) {
+        if (candidate.empty()) continue;
+        char converted[TreeTextSize];
+        lost = FALSE;
+        if (WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, candidate.c_str(), -1, converted,
+                                sizeof converted, nullptr, utf8 ? nullptr : &lost) > 0 &&
+            !lost) {
+            lstrcpynA(name, converted, TreeTextSize);
+            return;
+        }
+    }
+}
+
 Entry MakeEntry(const char* text, int children) {
     char copy[TreeTextSize];
     lstrcpynA(copy, text, sizeof(copy));
@@ -182,27 +222,32 @@ bool ListFolderContents(HWND tree, HTREEITEM item, bool filesOnly) {
         unreadable = !CollectZipEntries(path, nullptr, files);
     } else {
         char pattern[TreePathSize];
+        wchar_t widePattern[TreePathSize];
         QuietErrors quiet;
-        WIN32_FIND_DATAA data;
-        HANDLE find = JoinTreePath(path, "*", pattern) ? FindFirstFileA(pattern, &data) : INVALID_HANDLE_VALUE;
+        WIN32_FIND_DATAW data;
+        HANDLE find = JoinTreePath(path, "*", pattern) &&
+                              MultiByteToWideChar(CP_ACP, 0, pattern, -1, widePattern, TreePathSize) > 0
+                          ? FindFirstFileW(widePattern, &data)
+                          : INVALID_HANDLE_VALUE;
         if (find != INVALID_HANDLE_VALUE) {
             int mode = TreeZipMode();
             do {
-                char full[TreePathSize];
+                char name[TreeTextSize], full[TreePathSize];
+                ListedName(path, data, name);
                 // A name whose full path would not fit in a path buffer could never be opened.
-                if (!JoinTreePath(path, data.cFileName, full)) continue;
+                if (name[0] == 0 || !JoinTreePath(path, name, full)) continue;
                 if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    if (IsDotName(data.cFileName) || filesOnly) continue;
-                    folders.push_back(MakeEntry(data.cFileName, FolderHasListable(full) ? 1 : 0));
-                } else if (zip != nullptr && mode != ZipShowNone && zip->isZipFile(data.cFileName)) {
+                    if (IsDotName(name) || filesOnly) continue;
+                    folders.push_back(MakeEntry(name, FolderHasListable(full) ? 1 : 0));
+                } else if (zip != nullptr && mode != ZipShowNone && zip->isZipFile(name)) {
                     // "As Files": the entries join this folder's files; a ZIP that can't be read
                     // is passed over silently. "As Folders": a folder item of its own.
-                    if (mode == ZipShowAsFiles) CollectZipEntries(full, data.cFileName, files);
-                    else folders.push_back(MakeEntry(data.cFileName, 1));
-                } else if (ExtensionFilterPasses(&Filter(), data.cFileName)) {
-                    files.push_back(MakeEntry(data.cFileName, 0));
+                    if (mode == ZipShowAsFiles) CollectZipEntries(full, name, files);
+                    else folders.push_back(MakeEntry(name, 1));
+                } else if (ExtensionFilterPasses(&Filter(), name)) {
+                    files.push_back(MakeEntry(name, 0));
                 }
-            } while (FindNextFileA(find, &data));
+            } while (FindNextFileW(find, &data));
             FindClose(find);
         }
     }
@@ -657,6 +702,24 @@ void AdoptCatalogTree(HWND tree, int count) {
 }
 
 HWND CatalogTreeWindow() { return catalogTree; }
+
+void KeepTreeFont(HWND tree, HWND dialog) {
+    static HFONT kept = nullptr;
+    static LOGFONTA keptFace = {};
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    LOGFONTA face = {};
+    if (font == nullptr || GetObjectA(font, sizeof face, &face) != sizeof face) return;
+    if (kept == nullptr || memcmp(&face, &keptFace, sizeof face) != 0) {
+        HFONT made = CreateFontIndirectA(&face);
+        if (made == nullptr) return;
+        SendMessageA(tree, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+        if (kept != nullptr) DeleteObject(kept);
+        kept = made;
+        keptFace = face;
+        return;
+    }
+    SendMessageA(tree, WM_SETFONT, reinterpret_cast<WPARAM>(kept), TRUE);
+}
 
 // The exports.
 

@@ -93,6 +93,11 @@ int TreeItemImageOf(HWND tree, HTREEITEM item);
 LPARAM TreeItemValue(HWND tree, HTREEITEM item);
 void SetFolderImage(HWND tree, HTREEITEM item, bool open);
 
+// Gives `tree` a font like `dialog`'s that the library keeps to the end of the process: a tree
+// that outlives its dialog (the catalog's, moved from dialog to dialog) would otherwise keep the
+// handle of a font deleted with the dialog, and draw its names in another font than it measured
+// them in, cut short.
+void KeepTreeFont(HWND tree, HWND dialog);
 // Hands over a confirmed tree: it becomes `CatalogTree` (the old one is destroyed), with that
 // file count and the cursor at the start position.
 void AdoptCatalogTree(HWND tree, int fileCount);

@@ -299,6 +299,7 @@ void OnOk(HWND dialog) {
     TreeFilterText(filter, sizeof(filter));
     SetSettingText(SettingStartingFileTypes, filter);
     ShowWindow(tree, SW_HIDE);
+    KeepTreeFont(tree, dialog);
     SetParent(tree, data->owner);
     PruneTree(tree);
     AdoptCatalogTree(tree, CountSelectedFiles(tree));

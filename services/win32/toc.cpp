@@ -42,6 +42,7 @@ INT_PTR CALLBACK TableOfContentsProc(HWND dialog, UINT message, WPARAM wParam, L
         GetWindowRect(GetDlgItem(dialog, IDC_TOC_FRAME), &frame);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
         SetParent(toc->tree, dialog);
+        KeepTreeFont(toc->tree, dialog);
         MoveWindow(toc->tree, frame.left + 2, frame.top + 2, frame.right - frame.left - 4,
                    frame.bottom - frame.top - 4, FALSE);
         SetWindowPos(toc->tree, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);

@@ -10,6 +10,7 @@
 
 #include "app/catalog_pages.h"
 #include "app/view_rules.h"
+#include "design/frame.h"
 #include "print/page_layout.h"
 
 namespace {
@@ -107,6 +108,34 @@ TEST_F(CatalogNumbering, AnEmptyTreeLeavesThePageCount) {
     int32_t pages = 7;
     EXPECT_EQ(NumberCatalogFiles(Calls, 8, 3, &pages), -1);
     EXPECT_EQ(pages, 7);
+}
+
+// A file that is there always gets a message that is true of it; only a vanished file's summary
+// cell stays blank.
+TEST(CatalogNumbers, FailedCellsSayWhatIsWrongWithAFileThatIsThere) {
+    struct Case {
+        const char* what;
+        int32_t result;
+        bool present;
+        int64_t size;
+        bool actualSize;
+        const char* message; // null: a blank cell
+    } cases[] = {
+        {"vanished, summary", ResultFileNotFound, false, -1, false, nullptr},
+        {"vanished, actual size", ResultFileNotFound, false, -1, true, "File Not\nFound"},
+        {"empty DST", ResultFileNotFound, true, 0, false, "Empty\nFile"},
+        {"empty bitmap", ResultNotDib, true, 0, true, "Empty\nFile"},
+        {"there but not readable", ResultFileNotFound, true, 2000, false, "Cannot\nOpen\nFile"},
+        {"there, size unknown (ZIP entry)", ResultFileNotFound, true, -1, true, "Cannot\nOpen\nFile"},
+        {"damaged", ResultCorruptedFile, true, 3000, false, "Corrupted\nFile"},
+        {"reader without a reason", ResultOk, true, 40, false, "Corrupted\nFile"},
+        {"truncated", ResultErrorReadingFile, true, 100, true, "Error\nReading\nFile"},
+    };
+    for (const Case& c : cases) {
+        const char* message = FailedCellMessage(c.result, c.present, c.size, c.actualSize);
+        if (c.message == nullptr) EXPECT_EQ(message, nullptr) << c.what;
+        else EXPECT_STREQ(message, c.message) << c.what;
+    }
 }
 
 TEST(CatalogNumbers, TableOfContentsNumberGivesThePage) {

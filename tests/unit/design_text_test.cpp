@@ -304,13 +304,14 @@ TEST_F(DesignText, ActualSizePictureAtTrueSizeInTheTopRightCorner) {
          1,
          1,
          {{19, 0, 20, 2}, {0, 0, 19, 2}, {0, 2, 20, 20}}},
-        // Wider than the area: squeezed across only; the information keeps an inch and overlaps.
+        // Wider than the area: squeezed across only; no room beside it, so the information goes
+        // below it (with no texts to size it, it takes no height) and the notes below that.
         {"too wide",
          {100, 50, 1100, 1550},
          {0, 0, 3000, 500},
          100,
          100,
-         {{100, 50, 1100, 247}, {100, 50, 200, 247}, {100, 272, 1100, 1550}}},
+         {{100, 50, 1100, 247}, {100, 272, 1100, 272}, {100, 297, 1100, 1550}}},
         {"too tall",
          {0, 0, 2000, 300},
          {0, 0, 500, 1000},
@@ -362,8 +363,9 @@ TEST_F(DesignText, ColourListSpreadsOverUpToFourColumns) {
          2,
          false,
          {0, 0, 400, 40}},
-        {"forty: four columns scaled", {0, 0, 400, 40}, 40, 100, 20, 4, 10, true, {0, 0, 2000, 200}},
-        {"more columns no narrower: back one", {0, 0, 100, 100}, 2, 200, 10, 1, 2, true, {0, 0, 200, 200}},
+        // Shrunk to 83 % and 75 %: still legible, so every entry is drawn.
+        {"ten: four columns scaled", {0, 0, 400, 50}, 10, 100, 20, 4, 3, true, {0, 0, 480, 60}},
+        {"more columns no narrower: back one", {0, 0, 150, 150}, 2, 200, 10, 1, 2, true, {0, 0, 200, 200}},
         {"no colours", {0, 0, 100, 100}, 0, 50, 10, 1, 0, false, {0, 0, 100, 100}},
     };
     for (const Case& c : cases) {
@@ -372,7 +374,114 @@ TEST_F(DesignText, ColourListSpreadsOverUpToFourColumns) {
         EXPECT_EQ(layout.rows, c.rows) << c.what;
         EXPECT_EQ(layout.scaled, c.scaled) << c.what;
         EXPECT_EQ(layout.box, c.box) << c.what;
+        EXPECT_EQ(layout.shown, c.count) << c.what;
+        EXPECT_EQ(layout.more, 0) << c.what;
     }
+}
+
+// Where the texts of the information block fit beside the picture at full size they go there,
+// as tall as they need; where they do not (a design nearly as wide as the page), they go below
+// the picture across the area. Either way the block never covers the picture.
+TEST_F(DesignText, ActualSizeInformationGoesBelowAWideDesignAndNeverCoversIt) {
+    // 7.5 x 10 inches at 100 dpi; texts: summary 230 x 32, columns 120 wide, lines 16 high.
+    const DesignRect area = {0, 0, 750, 1000};
+    struct Case {
+        const char* what;
+        DesignRect display;
+        int32_t count;
+        DesignRect information, notes;
+    } cases[] = {
+        // 2 x 1 inches: 525 pixels of room; four columns of 20 colours need 5 rows: 32 + 80.
+        {"narrow design: beside it", {0, 0, 508, 254}, 20, {0, 0, 525, 112}, {0, 137, 750, 1000}},
+        // A short picture keeps the block as tall as its texts: 100 colours in 4 columns, 25 rows.
+        {"long list beside a flat design", {0, 0, 508, 127}, 100, {0, 0, 525, 432}, {0, 457, 750, 1000}},
+        // 6.9 inches: 35 pixels left, less than the summary needs: below, six columns' room but
+        // four at most, 3 rows.
+        {"wide design: below it", {0, 0, 1753, 508}, 10, {0, 225, 750, 305}, {0, 330, 750, 1000}},
+        // Wider than the area: squeezed, and the block below it.
+        {"wider than the page", {0, 0, 2540, 254}, 4, {0, 125, 750, 173}, {0, 198, 750, 1000}},
+        // A list longer than the rest of the area stops at its bottom.
+        {"below, cut at the area's bottom", {0, 0, 1753, 2286}, 100, {0, 925, 750, 1000}, {0, 1025, 750, 1000}},
+        // As tall as the area: squeezed to leave the summary and one line (48) under a gap.
+        {"as tall as the page", {0, 0, 1753, 2540}, 100, {0, 952, 750, 1000}, {0, 1025, 750, 1000}},
+    };
+    for (const Case& c : cases) {
+        InformationSize text = {230, 32, 120, 16, c.count};
+        ActualSizeLayout layout = LayOutActualSize(area, c.display, 100, 100, text);
+        EXPECT_EQ(layout.information, c.information) << c.what;
+        EXPECT_EQ(layout.notes, c.notes) << c.what;
+        const DesignRect& p = layout.picture;
+        const DesignRect& i = layout.information;
+        bool overlap = i.left < p.right && p.left < i.right && i.top < p.bottom && p.top < i.bottom;
+        EXPECT_FALSE(overlap) << c.what << ": the information covers the picture";
+    }
+}
+
+// A list too long to be read once shrunk to its area is drawn at the smallest legible size: as
+// many entries as fit and a last row that counts the rest.
+TEST_F(DesignText, ColourListTooLongToReadEndsWithARowCountingTheRest) {
+    struct Case {
+        const char* what;
+        DesignRect area;
+        int32_t count;
+        int32_t columns, rows, shown, more;
+        DesignRect box;
+    } cases[] = {
+        // 26 colours, columns 100 wide, lines 20: in 200 x 180 two columns of 13 shrink to 0.69:
+        // legible, every entry shown.
+        {"26 colours, shrunk but legible", {0, 0, 200, 180}, 26, 2, 13, 26, 0, {0, 0, 288, 260}},
+        // 100 DST colour changes in the same area: at 67 % the box is 298 x 268: two columns of
+        // 13 rows fit, 12 rows of entries and a row for the other 76.
+        {"100 colour changes", {0, 0, 200, 180}, 100, 2, 12, 24, 76, {0, 0, 298, 268}},
+        // No room for a single entry row: only the count.
+        {"a sliver", {0, 0, 200, 20}, 50, 2, 0, 0, 50, {0, 0, 298, 29}},
+    };
+    for (const Case& c : cases) {
+        ColourColumns layout = LayOutColourColumns(c.area, c.count, 100, 20);
+        EXPECT_EQ(layout.columns, c.columns) << c.what;
+        EXPECT_EQ(layout.rows, c.rows) << c.what;
+        EXPECT_EQ(layout.shown, c.shown) << c.what;
+        EXPECT_EQ(layout.more, c.more) << c.what;
+        EXPECT_EQ(layout.box, c.box) << c.what;
+        EXPECT_TRUE(layout.scaled) << c.what;
+        // Whatever is drawn (entries and the last row) lies inside the box mapped onto the area.
+        int32_t rows = layout.rows + (layout.more > 0 ? 1 : 0);
+        EXPECT_LE(rows * 20, c.box.bottom - c.box.top) << c.what;
+        EXPECT_LE(layout.columns * 100, c.box.right - c.box.left) << c.what;
+        EXPECT_EQ(layout.shown + layout.more, c.count) << c.what;
+    }
+    char text[40];
+    FormatMoreColours(76, text, sizeof text);
+    EXPECT_STREQ(text, "... and 76 more");
+}
+
+// Every character 10 units wide.
+int32_t TenEach(const char*, int32_t length, void*) { return length * 10; }
+
+TEST_F(DesignText, LongTitlesLoseTheMiddleOfTheirPath) {
+    const char* path = "Z:\\Designs\\Roses\\Climbing\\Red";
+    struct Case {
+        const char* what;
+        int32_t limit;
+        bool fits;
+        const char* shown;
+    } cases[] = {
+        {"fits as it is", 1000, true, "Z:\\Designs\\Roses\\Climbing\\Red"},
+        // 20 characters: the dots and 17 kept, 5 of them from the start.
+        {"twenty characters", 200, true, "Z:\\De...Climbing\\Red"},
+        {"only the dots", 35, true, "..."},
+        {"not even the dots", 29, false, ""},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        EXPECT_EQ(ShortenInMiddle(path, c.limit, TenEach, nullptr, out, sizeof out), c.fits) << c.what;
+        EXPECT_STREQ(out, c.shown) << c.what;
+        EXPECT_LE(int32_t(strlen(out)) * 10, c.limit) << c.what;
+    }
+    // A buffer too small for the whole text shortens it to the buffer.
+    char small[12];
+    EXPECT_TRUE(ShortenInMiddle(path, 1000, TenEach, nullptr, small, sizeof small));
+    EXPECT_STREQ(small, "Z:...ng\\Red");
 }
 
 } // namespace

@@ -305,7 +305,8 @@ void CheckColourBreaks(Design* design) {
     DrawStitchCell(canvas.Dc(), design, 0, 0, 300, 260, 0, ScreenDpi, ScreenDpi, SummaryColorBreaks, "c.pec");
     RECT picture = ThumbnailPicture(canvas.Dc(), design, cell, SummaryColorBreaks);
     Check(picture.right <= 150, "colour breaks: the picture takes the left half");
-    RECT list = {picture.right, picture.top, 300, picture.bottom};
+    // The list stands beside the picture, as high as the picture's area (from the cell's top).
+    RECT list = {picture.right, 0, 300, picture.bottom};
     Rgb red = ThreadColour(RedThread), blue = ThreadColour(BlueThread);
     Check(canvas.CountColour(list, red) > 0 && canvas.CountColour(list, blue) > 0 &&
               canvas.Count(list, IsDark) > 30,
@@ -552,6 +553,51 @@ void CheckTextBox() {
     Check(GetMapMode(dc) == MM_TEXT, "text box: the mapping mode is restored");
 }
 
+// A design 7 inches wide at Actual Size and 75 % (72 pixels per inch) on a 7.5-inch page: no
+// room beside it for the information, which goes below it at full size. The picture is exactly
+// what the picture alone draws (nothing covers it), and the information's text is as tall as two
+// summary lines and a list row at the full size of its font.
+void CheckWideActualSize() {
+    const int32_t dpi = 72;
+    Design* design = CreateDesign(FileTypePec, 8);
+    AppendColourChange(design, RedThread);
+    AppendRecord(design, -876, -200, Move);
+    AppendRecord(design, 876, -200, Stitch);
+    AppendColourChange(design, BlueThread);
+    AppendRecord(design, 876, 200, Stitch);
+    AppendRecord(design, -876, 200, Stitch);
+    design->stitchCount = 3;
+    FinishReadDesign(design, DesignRect{-876, -200, 876, 200}, DesignPoint{-876, -200},
+                     DesignRect{0, 0, 1800, 600});
+    Canvas page(540, 720, Grey), alone(540, 720, Grey);
+    CreateCellFonts(page.Dc(), dpi, dpi);
+    DrawStitchCell(page.Dc(), design, 0, 0, 540, 720, 0, dpi, dpi, SummaryActualSize, "wide.pec");
+    DesignRect display, hoop;
+    GetDisplayRect(design, &display, &hoop);
+    RECT picture = RectOf(LayOutActualSize(DesignRect{0, 0, 540, 720}, display, dpi, dpi).picture);
+    DrawDesignPicture(alone.Dc(), design, 1, picture, display, hoop, 0);
+    int32_t differing = 0;
+    for (int32_t y = picture.top; y < picture.bottom; ++y)
+        for (int32_t x = picture.left; x < picture.right; ++x) differing += page.At(x, y) != alone.At(x, y);
+    char what[200];
+    snprintf(what, sizeof what, "wide design at actual size: nothing covers the picture (%d pixels differ)",
+             int(differing));
+    Check(picture.right - picture.left > 450 && differing == 0, what);
+    int32_t first = -1, last = -1;
+    for (int32_t y = picture.bottom; y < 720; ++y)
+        if (page.Count(RECT{0, y, 540, y + 1}, IsDark) > 0) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    int32_t line = CellFontLineHeight(page.Dc(), 3);
+    snprintf(what, sizeof what,
+             "wide design at actual size: the information below it is at full size (%d rows, lines of %d)",
+             int(last - first + 1), int(line));
+    Check(first >= 0 && last - first + 1 >= 3 * line - line / 2, what);
+    CreateCellFonts(page.Dc(), ScreenDpi, ScreenDpi);
+    FreeDesign(design);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -574,6 +620,7 @@ int main(int argc, char** argv) {
            "one line of the notes area under the picture.");
     CheckThumbnail(design);
     CheckActualSize(design);
+    CheckWideActualSize();
     CheckNotices(design);
     CheckColourBreaks(design);
     CheckPrintQuality(design);

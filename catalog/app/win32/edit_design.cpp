@@ -213,9 +213,8 @@ void StartProgram(HWND window, const FileTypeRow* row, FileTypeId openType, cons
 }
 
 // One attempt of Edit File; true when it should start again (the user set an association).
-bool EditOnce(HWND window) {
+bool EditOnce(HWND window, int32_t cell) {
     StopWatching(window);
-    int32_t cell = View.selectedCell;
     char path[ZipPathSize] = "";
     if (!CellPath(cell, path)) return false;
     std::string caption = EditCaption(path);
@@ -366,8 +365,10 @@ void CheckWatchedFile(HWND window) {
     watch.busy = false;
 }
 
-void EditSelectedDesign(HWND window) {
-    while (EditOnce(window)) {
+void EditSelectedDesign(HWND window) { EditDesignInCell(window, View.selectedCell); }
+
+void EditDesignInCell(HWND window, int32_t cell) {
+    while (EditOnce(window, cell)) {
     }
 }
 

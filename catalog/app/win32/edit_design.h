@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <stdint.h>
+
 // The timer of the watch, every two seconds while a program has a design open.
 enum : UINT_PTR { WatchTimerId = 6000 };
 enum : UINT { WatchPeriodMs = 2000 };
@@ -14,6 +16,9 @@ void EditFileCommand(HWND window, int command, bool fromAccelerator);
 void DeleteFileCommand(HWND window, int command, bool fromAccelerator);
 
 void EditSelectedDesign(HWND window);
+// Edit File on the design of `cell` of the current page, whatever is selected: the double click
+// acts on, and names, the design it was made on.
+void EditDesignInCell(HWND window, int32_t cell);
 void DeleteSelectedDesign(HWND window);
 // Ends the watch: the work file goes unless it became the catalog's design; a blank SEW picture
 // put beside the design goes too.

@@ -36,6 +36,10 @@
 #include "tools/win32/notes_wizard.h"
 #include "tools/win32/pes_commands.h"
 
+#ifndef WM_MOUSEHWHEEL
+#define WM_MOUSEHWHEEL 0x020E // a tilted wheel (Windows Vista and later)
+#endif
+
 const char MainClassName[] = "Wren-Catalog Plus";
 
 ViewState View;
@@ -171,25 +175,44 @@ void ScrollBy(HWND window, int bar, int code, int thumb) {
     UpdateWindow(window);
 }
 
-void SelectCellAt(int x, int y) {
-    // While a print job ends, the view may still be the printer's: its cells are not the screen's.
-    if (!Catalog.open || PrintJobRunning()) return;
-    InvertSelection();
-    View.selectedCell = -1;
+// The cell under a point of the client area that holds a file, or -1.
+int32_t FileCellAt(int x, int y) {
     const PageLayout& layout = CurrentLayout(View);
     int32_t columns = layout.columns >= 1 ? layout.columns : 1, rows = layout.rows >= 1 ? layout.rows : 1;
     POINT point = {x, y};
     char path[SettingPathSize];
-    for (int32_t row = 0; row < rows && View.selectedCell < 0; ++row)
+    for (int32_t row = 0; row < rows; ++row)
         for (int32_t column = 0; column < columns; ++column) {
             int32_t cell = row * columns + column;
             RECT rect = SelectedCellRect(cell);
             if (!PtInRect(&rect, point)) continue;
-            if (GetCatalogFilePath(IndexOfCell(View.currentPage, cell, GetCellsPerPage()), path))
-                View.selectedCell = cell;
-            break;
+            return GetCatalogFilePath(IndexOfCell(View.currentPage, cell, GetCellsPerPage()), path) ? cell : -1;
         }
+    return -1;
+}
+
+// Selects the cell under the point (none when it holds no file); answers the selected cell.
+int32_t SelectCellAt(int x, int y) {
+    // While a print job ends, the view may still be the printer's: its cells are not the screen's.
+    if (!Catalog.open || PrintJobRunning()) return -1;
     InvertSelection();
+    View.selectedCell = FileCellAt(x, y);
+    InvertSelection();
+    return View.selectedCell;
+}
+
+// The wheel scrolls as the arrow keys do: a line a notch, down and up, or with Shift (and a
+// tilted wheel) across. Turns of less than a notch add up.
+void OnWheel(HWND window, WPARAM wParam, bool across) {
+    static int32_t pending[2] = {0, 0};
+    int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+    bool horizontal = across || (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0;
+    // A vertical wheel turned away from the user scrolls up (left); a tilt to the right, right.
+    int32_t& sum = pending[horizontal ? 1 : 0];
+    sum += across ? delta : -delta;
+    UINT message = horizontal ? WM_HSCROLL : WM_VSCROLL;
+    for (; sum >= WHEEL_DELTA; sum -= WHEEL_DELTA) SendMessageA(window, message, SB_LINEDOWN, 0);
+    for (; sum <= -WHEEL_DELTA; sum += WHEEL_DELTA) SendMessageA(window, message, SB_LINEUP, 0);
 }
 
 void OnCreate(HWND window) {
@@ -343,9 +366,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_LBUTTONDBLCLK:
         // The double click acts on the design under it, and on nothing when none is.
         if (PrintJobRunning()) return 0;
-        SelectCellAt(short(LOWORD(lParam)), short(HIWORD(lParam)));
-        if (View.selectedCell >= 0) SendMessageA(window, WM_COMMAND, CMD_EDIT_FILE, 0);
+        {
+            int32_t cell = SelectCellAt(short(LOWORD(lParam)), short(HIWORD(lParam)));
+            if (cell >= 0) EditDesignInCell(window, cell);
+        }
         return 0;
+    case WM_MOUSEWHEEL: OnWheel(window, wParam, false); return 0;
+    case WM_MOUSEHWHEEL: OnWheel(window, wParam, true); return 0;
     case WM_COMMAND:
         if (OnCommand(window, LOWORD(wParam), HIWORD(wParam) == 1)) return 0;
         break;

@@ -38,6 +38,13 @@ int32_t TextWidth(HDC dc, int32_t font, const char* text) {
     return size.cx;
 }
 
+// The width of a text in the font selected in the device context `context`.
+int32_t MeasureInDc(const char* text, int32_t length, void* context) {
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(static_cast<HDC>(context), text, length, &size);
+    return size.cx;
+}
+
 RECT ToRect(const PageRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 RECT CellOf(const ViewState& view, int32_t cell) {
@@ -52,23 +59,39 @@ int32_t GridCells(const ViewState& view) {
     return cells >= 1 ? cells : 1;
 }
 
-// One catalog file into its cell. A file that cannot be read at all stays blank in the summary
-// (it vanished since the catalog was made); other failures show the error cell.
+// Whether a catalog file is there, and its length (-1 when unknown). A plain path is looked up
+// by a directory search, which also finds a file whose name the ANSI code page turned into
+// question marks (they match as wildcards) though it cannot be opened by that name.
+bool CatalogFilePresent(const char* path, int64_t* size) {
+    *size = -1;
+    if (IsZipEntryPath(path)) return DesignFileExists(path);
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(path, &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    FindClose(find);
+    *size = (int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+// One catalog file into its cell. A file that is there always gets a cell with its name: its
+// design, its kind, or why it could not be shown. Only a file that vanished since the catalog
+// was made leaves its summary cell blank.
 void DrawFileCell(HDC dc, const ViewState& view, const RECT& cell, const char* path, bool screen) {
     bool actualSize = view.viewMode == ViewActualSize;
     int32_t mode = actualSize ? SummaryActualSize : view.dataDisplay;
+    int64_t size = -1;
     FileTypeId type = FileTypeOfPath(path);
     if (type <= FileTypeNone || type >= FileTypeCount) {
-        if (DesignFileExists(path)) DrawOtherFileCell(dc, cell, view.printing, mode, path);
+        if (CatalogFilePresent(path, &size)) DrawOtherFileCell(dc, cell, view.printing, mode, path);
         return;
     }
     char name[DesignNameSize] = "";
     int32_t result = ResultOk;
     void* object = LoadDesign(type, path, name, &result, 0);
     if (object == nullptr) {
-        if (result == ResultOk) result = ResultCorruptedFile;
-        if (actualSize || result != ResultFileNotFound)
-            DrawErrorCell(dc, cell, view.printing, mode, path, result);
+        bool present = CatalogFilePresent(path, &size);
+        const char* message = FailedCellMessage(result, present, size, actualSize);
+        if (message != nullptr) DrawErrorCellText(dc, cell, mode, path, message);
         return;
     }
     DrawEntry entry = DrawEntryOf(type);
@@ -182,6 +205,15 @@ void DrawPageHeader(HDC dc, const ViewState& view, const char* title, const char
     if (widest > 0 && area.right - widest - gap < titleRight) titleRight = area.right - widest - gap;
     if (titleRight < area.left + (area.right - area.left) / 4) titleRight = area.left + (area.right - area.left) / 4;
     RECT titleBox = {area.left, area.top, titleRight, area.top + titleHeight};
+    // A long title shrinks to its box, but no smaller than can be read: beyond that the middle of
+    // the path gives way to "...".
+    char shortened[SettingPathSize + 4];
+    if (title != nullptr) {
+        HGDIOBJ oldFont = SelectObject(dc, CellFont(TitleFont));
+        int32_t limit = int32_t(int64_t(titleRight - area.left) * 100 / LegibleTextPercent);
+        if (ShortenInMiddle(title, limit, MeasureInDc, dc, shortened, int32_t(sizeof(shortened)))) title = shortened;
+        SelectObject(dc, oldFont);
+    }
     // A shrunken font is not always exactly as narrow as asked: whatever overshoots is cut off.
     int saved = SaveDC(dc);
     IntersectClipRect(dc, titleBox.left, titleBox.top, titleBox.right, titleBox.bottom);

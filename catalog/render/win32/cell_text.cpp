@@ -223,32 +223,78 @@ void DrawDesignNotices(HDC dc, const RECT& rect, const DesignInfo* info) {
     SetTextColor(dc, oldText);
 }
 
-void DrawColourBreaks(HDC dc, const RECT& rect, int32_t resolutionX, int32_t resolutionY,
-                      const DesignInfo* info, int32_t mode) {
-    if (info == nullptr) return;
-    bool actualSize = mode == SummaryActualSize;
-    HGDIOBJ oldFont = SelectCellFont(dc, actualSize ? 3 : 4);
-    UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
+namespace {
 
-    SIZE number = TextSize(dc, "33. ");
+// The measures of a colour list in the font selected in `dc`.
+struct ColourListMetrics {
+    int32_t numberWidth, charWidth, lineHeight, quarter, swatchWidth, columnWidth, count;
+};
+
+ColourListMetrics MeasureColourList(HDC dc, int32_t resolutionX, int32_t resolutionY, const DesignInfo* info,
+                                    bool actualSize) {
+    ColourListMetrics m;
+    m.count = info->colourCount;
+    if (m.count > DesignColourRoom) m.count = DesignColourRoom;
+    if (m.count < 0) m.count = 0;
+    // The numbers' room is measured on the widest number of the list (33 at least), so that
+    // "100. " does not run into its name.
+    char widest[16];
+    snprintf(widest, sizeof(widest), "%d. ", int(m.count > 33 ? m.count : 33));
+    SIZE number = TextSize(dc, widest);
     SIZE letter = TextSize(dc, "W");
-    int32_t numberWidth = number.cx, charWidth = letter.cx, lineHeight = letter.cy;
-    int32_t quarter = MulDivRound(lineHeight, 1, 4);
-    int32_t swatchWidth = resolutionX > 0 ? MulDivRound(lineHeight, resolutionY, resolutionX) : lineHeight;
-    if (!actualSize) swatchWidth /= 3;
-
-    int32_t count = info->colourCount;
-    if (count > DesignColourRoom) count = DesignColourRoom;
-    if (count < 0) count = 0;
+    m.numberWidth = number.cx;
+    m.charWidth = letter.cx;
+    m.lineHeight = letter.cy;
+    m.quarter = MulDivRound(m.lineHeight, 1, 4);
+    m.swatchWidth = resolutionX > 0 ? MulDivRound(m.lineHeight, resolutionY, resolutionX) : m.lineHeight;
+    if (!actualSize) m.swatchWidth /= 3;
     char name[ColourNameLength + 1];
     int32_t widestName = 0;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < m.count; ++i) {
         name[0] = 0;
         ColourBreakName(name, sizeof(name), info->colours[i], info->fileType);
         SIZE extent = TextSize(dc, name);
         if (extent.cx > widestName) widestName = extent.cx;
     }
-    int32_t columnWidth = quarter + widestName + swatchWidth + charWidth + numberWidth;
+    m.columnWidth = m.quarter + widestName + m.swatchWidth + m.charWidth + m.numberWidth;
+    return m;
+}
+
+} // namespace
+
+InformationSize MeasureInformation(HDC dc, int32_t resolutionX, int32_t resolutionY, const DesignInfo* info) {
+    InformationSize size = {0, 0, 0, 0, 0};
+    if (info == nullptr) return size;
+    HGDIOBJ oldFont = SelectCellFont(dc, 3);
+    ColourListMetrics m = MeasureColourList(dc, resolutionX, resolutionY, info, true);
+    char summary[SewSummarySize] = "";
+    FormatSewSummary(info, summary, sizeof(summary));
+    RECT huge = {0, 0, 1 << 20, 1 << 20};
+    SIZE summarySize = {0, 0};
+    DrawTextBox(dc, TextBoxMeasure | TextBoxCentre, -1, huge, summary, nullptr, &summarySize);
+    if (oldFont != nullptr) SelectObject(dc, oldFont);
+    size.summaryWidth = summarySize.cx;
+    size.summaryHeight = summarySize.cy;
+    size.columnWidth = m.columnWidth;
+    size.lineHeight = m.lineHeight;
+    size.count = m.count;
+    return size;
+}
+
+void DrawColourBreaks(HDC dc, const RECT& rect, int32_t resolutionX, int32_t resolutionY,
+                      const DesignInfo* info, int32_t mode) {
+    if (info == nullptr) return;
+    bool actualSize = mode == SummaryActualSize;
+    // Nothing of the list goes past its rectangle.
+    int savedDc = SaveDC(dc);
+    IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+    HGDIOBJ oldFont = SelectCellFont(dc, actualSize ? 3 : 4);
+    UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
+
+    ColourListMetrics m = MeasureColourList(dc, resolutionX, resolutionY, info, actualSize);
+    int32_t count = m.count, lineHeight = m.lineHeight, quarter = m.quarter, swatchWidth = m.swatchWidth,
+            columnWidth = m.columnWidth;
+    char name[ColourNameLength + 1];
 
     DesignRect area = DesignRectOf(rect);
     DesignRect summaryRect = area;
@@ -266,6 +312,8 @@ void DrawColourBreaks(HDC dc, const RECT& rect, int32_t resolutionX, int32_t res
     DesignRect box = layout.box;
     const DesignRect mapped = box; // the logical rectangle mapped onto `area` when scaled
     bool scaled = layout.scaled && Width(area) > 0 && Height(area) > 0 && Width(box) > 0 && Height(box) > 0;
+    char moreText[40] = "";
+    if (layout.more > 0) FormatMoreColours(layout.more, moreText, sizeof(moreText));
     if (actualSize) {
         // The whole block right-aligned against the picture.
         int32_t listWidth = layout.columns * columnWidth;
@@ -275,7 +323,8 @@ void DrawColourBreaks(HDC dc, const RECT& rect, int32_t resolutionX, int32_t res
             summaryRect.left = summaryRect.right - ToDevice(listWidth, Width(area), Width(mapped), scaled);
         }
     }
-    if (layout.rows * lineHeight < Height(box)) box.bottom = box.top + layout.rows * lineHeight;
+    int32_t rowsDrawn = layout.rows + (layout.more > 0 ? 1 : 0);
+    if (rowsDrawn * lineHeight < Height(box)) box.bottom = box.top + rowsDrawn * lineHeight;
 
     // White behind the list (and the summary above it), in device units.
     auto deviceX = [&](int32_t x) {
@@ -290,11 +339,11 @@ void DrawColourBreaks(HDC dc, const RECT& rect, int32_t resolutionX, int32_t res
     SavedMapping saved = SaveMapping(dc);
     if (scaled) MapBoxOntoRect(dc, mapped, area);
     int32_t x = box.left, y = box.top;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < layout.shown; ++i) {
         int32_t colour = info->colours[i];
         SelectThreadBrush(dc, colour);
         SelectThreadPen(dc, 0, PenSolid, colour);
-        int32_t origin = actualSize ? x : x + charWidth;
+        int32_t origin = actualSize ? x : x + m.charWidth;
         Rectangle(dc, origin, y + quarter, origin + swatchWidth, y + lineHeight - quarter);
         int32_t textX = origin + quarter + swatchWidth;
         char numberText[16];
@@ -302,19 +351,24 @@ void DrawColourBreaks(HDC dc, const RECT& rect, int32_t resolutionX, int32_t res
         TextOutA(dc, textX, y, numberText, int(strlen(numberText)));
         name[0] = 0;
         ColourBreakName(name, sizeof(name), colour, info->fileType);
-        TextOutA(dc, textX + numberWidth, y, name, int(strlen(name)));
+        TextOutA(dc, textX + m.numberWidth, y, name, int(strlen(name)));
         y += lineHeight;
         if ((i + 1) % (layout.rows > 0 ? layout.rows : 1) == 0) {
             x += columnWidth;
             y = box.top;
         }
     }
+    // The entries left out: counted on a row of their own under the first column.
+    if (layout.more > 0)
+        TextOutA(dc, box.left + (actualSize ? 0 : m.charWidth), box.top + layout.rows * lineHeight, moreText,
+                 int(strlen(moreText)));
     SelectThreadBrush(dc, 0);
     SelectThreadPen(dc, 0, PenSolid, 0);
     RestoreMapping(dc, saved);
     if (actualSize) DrawTextBox(dc, TextBoxCentre, -1, RectOf(summaryRect), summary, nullptr, nullptr);
     SetTextAlign(dc, oldAlign);
     if (oldFont != nullptr) SelectObject(dc, oldFont);
+    RestoreDC(dc, savedDc);
 }
 
 void DrawCellText(HDC dc, const RECT& rect, int32_t mode, const char* fileName, const DesignInfo* info) {

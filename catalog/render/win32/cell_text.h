@@ -44,11 +44,16 @@ void DrawTextBox(HDC dc, uint32_t flags, int32_t font, const RECT& rect, const c
 void DrawDesignNotices(HDC dc, const RECT& rect, const DesignInfo* info);
 
 // The colour list of a design: each colour break as a swatch, its number and its name, in up to
-// four columns, shrunk to fit `rect` when it does not. Mode 2 is the thumbnail form (font 4, small
-// swatches); mode 3 the actual-size information block (font 3, the sew summary above the list,
-// right-aligned against the picture).
+// four columns, shrunk to fit `rect` when it does not; never drawn past `rect`. A list that could
+// not be read when shrunk that far is drawn at the smallest legible size, as far as it fits, and
+// ends with a row that says how many entries are left out ("... and 61 more"). Mode 2 is the
+// thumbnail form (font 4, small swatches); mode 3 the actual-size information block (font 3, the
+// sew summary above the list, right-aligned against the picture).
 void DrawColourBreaks(HDC dc, const RECT& rect, int32_t resolutionX, int32_t resolutionY,
                       const DesignInfo* info, int32_t mode);
+
+// The sizes of a design's actual-size information texts at full size, for LayOutActualSize.
+InformationSize MeasureInformation(HDC dc, int32_t resolutionX, int32_t resolutionY, const DesignInfo* info);
 
 // The text under a thumbnail: the file name (font 0) and, unless `mode` is Filename Only, the sew
 // summary (font 4) right under it, both centred.

@@ -9,3 +9,5 @@
 // `result` (for example "Corrupted\nFile") centred both ways in font 2 above it, or in the whole
 // cell in Actual Size. Nothing more for a result without a message.
 void DrawErrorCell(HDC dc, const RECT& cell, int32_t printing, int32_t mode, const char* path, int32_t result);
+// The same cell with a message of the caller's (lines split at line feeds; null or empty: none).
+void DrawErrorCellText(HDC dc, const RECT& cell, int32_t mode, const char* path, const char* message);

@@ -90,7 +90,8 @@ void DrawThumbnail(HDC dc, const Design* design, const DesignRect& cell, int32_t
     DrawDesignPicture(dc, design, 0, RectOf(picture), display, hoop, printing);
     DrawDesignNotices(dc, RectOf(picture), &design->info);
     if (layout.mode == SummaryColorBreaks) {
-        RECT list = {picture.right, picture.top, cell.right, picture.bottom};
+        // Beside the picture, as high as the picture may be: a flat design leaves the list room.
+        RECT list = {picture.right, layout.picture.top, cell.right, layout.picture.bottom};
         DrawColourBreaks(dc, list, resolutionX, resolutionY, &design->info, SummaryColorBreaks);
     }
     DrawCellText(dc, RectOf(layout.text), layout.mode, fileName, &design->info);
@@ -100,7 +101,8 @@ void DrawActualSize(HDC dc, const Design* design, const DesignRect& area, int32_
                     int32_t resolutionX, int32_t resolutionY) {
     DesignRect display, hoop;
     GetDisplayRect(design, &display, &hoop);
-    ActualSizeLayout layout = LayOutActualSize(area, display, resolutionX, resolutionY);
+    ActualSizeLayout layout = LayOutActualSize(area, display, resolutionX, resolutionY,
+                                               MeasureInformation(dc, resolutionX, resolutionY, &design->info));
     DrawDesignPicture(dc, design, 1, RectOf(layout.picture), display, hoop, printing);
     DrawDesignNotices(dc, RectOf(layout.picture), &design->info);
     DrawColourBreaks(dc, RectOf(layout.information), resolutionX, resolutionY, &design->info,
