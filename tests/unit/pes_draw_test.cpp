@@ -635,7 +635,9 @@ TEST(PesObjectDrawing, CorpusStitchObjectsDrawInTheirColoursInsideTheHoop) {
         // (Designs larger than their hoop spill over it, as on their card data.)
         const DesignRect& e = design.objects->extents;
         bool fits = e.left >= hoop.left && e.top >= hoop.top && e.right <= hoop.right && e.bottom <= hoop.bottom;
-        if (fits) EXPECT_EQ(outside, 0u) << path;
+        if (fits) {
+            EXPECT_EQ(outside, 0u) << path;
+        }
         std::set<uint32_t> colours = ColoursOn(canvas), threads;
         for (int32_t i = 0; i < design.objects->info.colourCount; ++i)
             threads.insert(Packed(ThreadRgb(design.objects->info.colours[i])));
