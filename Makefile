@@ -1,12 +1,14 @@
 # Two commands do everything on a fresh Debian machine:
 #   make test   install what is missing, build native, fuzz and both Windows builds, run every test
 #   make run    install, build, and start Wren-Catalog+.exe under Wine (a screenshot when headless)
+#   make install [PREFIX=/usr/local]   wrencat with its thumbnailer entry and embroidery file types
 
 BUILD := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps build native fuzz win64 win32 test run bench bench-print clean
+.PHONY: all deps build native fuzz win64 win32 test run bench bench-print install clean
 
 all: build
 
@@ -51,6 +53,15 @@ bench: deps
 bench-print: deps win64
 	cmake --build $(BUILD)/win64 -j $(JOBS) --target bench_print
 	@sh cmake/bench-print.sh $(BUILD)/win64/bin/bench_print.exe ../shared/corpus
+
+# wrencat optimised and without sanitizers into $(PREFIX)/bin, the thumbnailer entry into
+# share/thumbnailers and the file types into share/mime/packages. The desktop's MIME database is
+# refreshed where that is possible; a prefix it does not cover only has to be refreshed later.
+install: deps
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DWREN_SANITIZE=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/release -j $(JOBS) --target wrencat
+	cmake --install $(BUILD)/release --prefix "$(PREFIX)"
+	-command -v update-mime-database >/dev/null && update-mime-database "$(PREFIX)/share/mime" 2>/dev/null || true
 
 clean:
 	rm -rf $(BUILD)
