@@ -31,6 +31,8 @@ bool DrawDesignThumbnail(const Design* design, int32_t size, RgbaPicture* pictur
     if (design == nullptr || size < ThumbnailSmallest || size > ThumbnailLargest) return false;
     DesignRect display, hoop;
     GetDisplayRect(design, &display, &hoop);
+    // A design without stitches (a blank file) has no extents to show: its picture is its hoop.
+    if (design->stitchCount == 0) display = hoop;
     int32_t displayWidth = display.right - display.left, displayHeight = display.bottom - display.top;
     if (displayWidth <= 0 || displayHeight <= 0) return false;
     DesignRect area = ThumbnailPictureRect(display, size);
