@@ -40,14 +40,15 @@ test: build
 run: deps win64
 	@sh cmake/run-program.sh $(BUILD)/win64/bin/Wren-Catalog+.exe
 
-# Reader, writer, ZIP and conversion speed on the corpus, in an optimised build without sanitizers.
+# Reader, writer, ZIP, conversion and thumbnail speed on the corpus, in an optimised build without sanitizers.
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DWREN_SANITIZE=OFF $(CMAKE_FLAGS)
-	cmake --build $(BUILD)/bench -j $(JOBS) --target bench_formats bench_zip bench_convert
+	cmake --build $(BUILD)/bench -j $(JOBS) --target bench_formats bench_zip bench_convert bench_thumbnail
 	$(BUILD)/bench/bench_formats ../shared/corpus
 	mkdir -p $(BUILD)/bench/scratch
 	$(BUILD)/bench/bench_zip ../shared/corpus $(BUILD)/bench/scratch
 	$(BUILD)/bench/bench_convert ../shared/corpus $(BUILD)/bench/scratch
+	$(BUILD)/bench/bench_thumbnail ../shared/corpus
 
 # Printed pages against screen pages, on the CUPS PDF printer under Wine.
 bench-print: deps win64

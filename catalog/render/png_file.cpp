@@ -36,6 +36,9 @@ bool EncodePng(const RgbaPicture& picture, std::vector<uint8_t>* out) {
         png_set_write_fn(png, out, AppendBytes, NoFlush);
         png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        // Thumbnails are made while a folder is being shown: fast compression over the smallest file.
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_set_rows(png, info, rows.data());
         png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
         done = true;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "render/bmp_file.h"
 #include "render/design_text.h"
 #include "render/paint_stitches.h"
 #include "render/pixel_canvas.h"
@@ -54,17 +55,22 @@ bool DrawDesignThumbnail(const Design* design, int32_t size, RgbaPicture* pictur
         return false;
     }
     picture->width = picture->height = size;
-    const ThreadRgb24 white = {255, 255, 255};
+    // The canvas's rows, bottom-up blue-green-red, straight from its packed DIB.
+    const uint8_t* dib = canvas.Dib();
+    const uint8_t* bits = dib + DibBits(dib);
+    size_t rowSize = size_t(DibRowSize(size, 24));
     uint8_t* out = picture->pixels.data();
-    for (int32_t y = 0; y < size; ++y)
-        for (int32_t x = 0; x < size; ++x, out += 4) {
-            ThreadRgb24 rgb = canvas.ColourAt(x, y);
-            bool onCard = x >= card.left && x < card.right && y >= card.top && y < card.bottom;
-            if (rgb == white && !onCard) continue;
-            out[0] = rgb.red;
-            out[1] = rgb.green;
-            out[2] = rgb.blue;
+    for (int32_t y = 0; y < size; ++y) {
+        const uint8_t* in = bits + size_t(size - 1 - y) * rowSize;
+        bool cardRow = y >= card.top && y < card.bottom;
+        for (int32_t x = 0; x < size; ++x, in += 3, out += 4) {
+            bool white = in[0] == 255 && in[1] == 255 && in[2] == 255;
+            if (white && !(cardRow && x >= card.left && x < card.right)) continue;
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
             out[3] = 255;
         }
+    }
     return true;
 }
