@@ -29,8 +29,10 @@
 //   wrencat thumbnail [--size N] IN OUT.png
 //                                   draws IN as the catalog's cells draw it, in its thread colours
 //                                   inside its hoop, into an N x N PNG picture (N 16..1024, 256 by
-//                                   default) with a transparent background: the file managers'
-//                                   thumbnailer (cli/linux/). A file that does not load leaves no OUT
+//                                   default) with a transparent background; an ART file (where its
+//                                   picture can be read) or a bitmap gives its picture, scaled. The
+//                                   file managers' thumbnailer (cli/linux/). A file that does not
+//                                   load leaves no OUT
 //
 // A FILE, IN or OUT may name an entry inside a ZIP file: the ZIP file's path, a slash or a
 // backslash, and the entry's name (which may hold folders), as in designs.zip/roses/rose.pes.
@@ -52,6 +54,7 @@
 #include "design/design.h"
 #include "design/pes_tools.h"
 #include "design/type_handlers.h"
+#include "render/dib_block.h"
 #include "render/thumbnail.h"
 #ifdef WREN_HAVE_PNG
 #include "render/png_file.h"
@@ -573,14 +576,25 @@ int Thumbnail(int argc, char** argv) {
     }
     Loaded file(in);
     int32_t result = file.result;
-    if (file.object != nullptr && file.design == nullptr) result = ResultUnknownFileType;
+    bool picturedType = TypeHandlerOf(file.type).object == ObjectBitmap;
+    if (file.object != nullptr && file.design == nullptr && !picturedType) result = ResultUnknownFileType;
     if (result != ResultOk) {
         fprintf(stderr, "%s: %s\n", in, OneLine(ResultMessage(result)).c_str());
         return 1;
     }
     RgbaPicture picture;
-    if (!DrawDesignThumbnail(file.design, size, &picture)) {
-        fprintf(stderr, "%s: the design has no picture to draw\n", in);
+    bool drawn;
+    if (file.design != nullptr) {
+        drawn = DrawDesignThumbnail(file.design, size, &picture);
+    } else {
+        // A stored picture (ART, or a bitmap): its packed DIB, scaled.
+        DibHandle dib = static_cast<DibHandle>(file.object);
+        const uint8_t* bytes = LockDib(dib);
+        drawn = bytes != nullptr && DrawPictureThumbnail(bytes, DibBlockSize(dib), size, &picture);
+        if (bytes != nullptr) UnlockDib(dib);
+    }
+    if (!drawn) {
+        fprintf(stderr, "%s: the design has no picture that can be drawn\n", in);
         return 1;
     }
     result = WritePngFile(picture, out);

@@ -146,6 +146,19 @@ def main():
             check_fails_cleanly(wrencat, ["--size", size, sample, os.path.join(scratch, "wrong.png")],
                                 os.path.join(scratch, "wrong.png"), 2)
 
+        # A bitmap gives its picture: 3 x 1 pixels (red, green, blue) across a 48-pixel square.
+        bitmap = os.path.join(scratch, "stripes.bmp")
+        pixels = bytes((0, 0, 255, 0, 255, 0, 255, 0, 0)) + b"\0" * 3
+        with open(bitmap, "wb") as f:
+            f.write(b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) +
+                    struct.pack("<IiiHHIIiiII", 40, 3, 1, 1, 24, 0, len(pixels), 2835, 2835, 0, 0) + pixels)
+        out = os.path.join(scratch, "stripes.png")
+        done = run(wrencat, "thumbnail", "--size", "48", bitmap, out)
+        assert done.returncode == 0, done.stderr
+        _, _, rows = read_png(out)
+        assert [rows[24][x] for x in (8, 24, 40)] == [(255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255)], rows[24]
+        assert rows[0][24][3] == 0 and rows[47][24][3] == 0
+
         # Damaged and hostile files: a PES cut inside its header, bytes that are no design, a
         # file larger than any design (sparse, so it costs no disk), and a missing file.
         pes = next(path for path in files if path.lower().endswith(".pes"))
