@@ -175,12 +175,19 @@ def main():
         check_fails_cleanly(wrencat, [huge, huge + ".png"], huge + ".png")
         check_fails_cleanly(wrencat, [os.path.join(scratch, "missing.pes"), os.path.join(scratch, "m.png")],
                             os.path.join(scratch, "m.png"))
+        # An OUT that cannot be created: a message, nothing written.
+        nowhere = os.path.join(scratch, "no-such-folder", "out.png")
+        done = run(wrencat, "thumbnail", sample, nowhere)
+        assert done.returncode == 1 and done.stderr.strip(), (done.returncode, done.stderr)
+        assert not os.path.exists(os.path.dirname(nowhere))
         # A failure leaves an earlier picture of that name as it was.
         kept = os.path.join(scratch, "kept.png")
         with open(kept, "wb") as f:
             f.write(b"earlier")
         assert run(wrencat, "thumbnail", os.path.join(scratch, "noise.dst"), kept).returncode == 1
         assert open(kept, "rb").read() == b"earlier"
+        assert not [n for n in os.listdir(scratch) if not n.endswith((".png", ".pes", ".pec", ".dst", ".bmp"))], \
+            sorted(os.listdir(scratch))
 
     # The contact sheet: every thumbnail on grey (which shows the transparent square round the
     # hoop), 12 to a row with a 4-pixel gap.
