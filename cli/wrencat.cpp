@@ -26,6 +26,13 @@
 //   wrencat pes-tool v2-to-v1 FILE...
 //                                   repairs PES files in place as the Tools menu's PES commands do:
 //                                   one line per file (its result), then the command's summary
+//   wrencat thumbnail [--size N] IN OUT.png
+//                                   draws IN as the catalog's cells draw it, in its thread colours
+//                                   inside its hoop, into an N x N PNG picture (N 16..1024, 256 by
+//                                   default) with a transparent background; an ART file (where its
+//                                   picture can be read) or a bitmap gives its picture, scaled. The
+//                                   file managers' thumbnailer (cli/linux/). A file that does not
+//                                   load leaves no OUT
 //
 // A FILE, IN or OUT may name an entry inside a ZIP file: the ZIP file's path, a slash or a
 // backslash, and the entry's name (which may hold folders), as in designs.zip/roses/rose.pes.
@@ -35,7 +42,9 @@
 // one did not, 2 for a wrong command line.
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <iterator>
 #include <string>
@@ -45,6 +54,11 @@
 #include "design/design.h"
 #include "design/pes_tools.h"
 #include "design/type_handlers.h"
+#include "render/dib_block.h"
+#include "render/thumbnail.h"
+#ifdef WREN_HAVE_PNG
+#include "render/png_file.h"
+#endif
 #include "services/settings.h"
 #include "services/settings_store.h"
 #include "services/text_case.h"
@@ -534,6 +548,64 @@ int PesToolCommand(int argc, char** argv) {
     return status;
 }
 
+#ifdef WREN_HAVE_PNG
+int Thumbnail(int argc, char** argv) {
+    int32_t size = ThumbnailDefaultSize;
+    if (argc == 4 && strcmp(argv[0], "--size") == 0) {
+        char* end = nullptr;
+        long given = strtol(argv[1], &end, 10);
+        if (end == argv[1] || *end != 0 || given < ThumbnailSmallest || given > ThumbnailLargest) {
+            fprintf(stderr, "--size %s: expected a number from %d to %d\n", argv[1], int(ThumbnailSmallest),
+                    int(ThumbnailLargest));
+            return 2;
+        }
+        size = int32_t(given);
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc != 2) return 2;
+    const char* in = argv[0];
+    const char* out = argv[1];
+    // A plain file larger than any design is refused unread (an entry of a ZIP file has the ZIP
+    // reader's own limits).
+    struct stat status;
+    if (stat(in, &status) == 0 && uint64_t(status.st_size) > ThumbnailMaxFileBytes) {
+        fprintf(stderr, "%s: too large for a design file (more than %d MB)\n", in,
+                int(ThumbnailMaxFileBytes >> 20));
+        return 1;
+    }
+    Loaded file(in);
+    int32_t result = file.result;
+    bool picturedType = TypeHandlerOf(file.type).object == ObjectBitmap;
+    if (file.object != nullptr && file.design == nullptr && !picturedType) result = ResultUnknownFileType;
+    if (result != ResultOk) {
+        fprintf(stderr, "%s: %s\n", in, OneLine(ResultMessage(result)).c_str());
+        return 1;
+    }
+    RgbaPicture picture;
+    bool drawn;
+    if (file.design != nullptr) {
+        drawn = DrawDesignThumbnail(file.design, size, &picture);
+    } else {
+        // A stored picture (ART, or a bitmap): its packed DIB, scaled.
+        DibHandle dib = static_cast<DibHandle>(file.object);
+        const uint8_t* bytes = LockDib(dib);
+        drawn = bytes != nullptr && DrawPictureThumbnail(bytes, DibBlockSize(dib), size, &picture);
+        if (bytes != nullptr) UnlockDib(dib);
+    }
+    if (!drawn) {
+        fprintf(stderr, "%s: the design has no picture that can be drawn\n", in);
+        return 1;
+    }
+    result = WritePngFile(picture, out);
+    if (result != ResultOk) {
+        fprintf(stderr, "%s: %s\n", out, OneLine(ResultMessage(result)).c_str());
+        return 1;
+    }
+    return 0;
+}
+#endif
+
 const struct {
     const char* name;
     int (*run)(int argc, char** argv);
@@ -542,6 +614,9 @@ const struct {
     {"stitches", Stitches},
     {"convert", Convert},
     {"pes-tool", PesToolCommand},
+#ifdef WREN_HAVE_PNG
+    {"thumbnail", Thumbnail},
+#endif
 };
 
 void Usage() {
@@ -551,7 +626,11 @@ void Usage() {
                     "       wrencat convert --to TYPE [--split] [--delete-sources] [--setting SECTION/KEY=VALUE]...\n"
                     "               FILE...\n"
                     "       wrencat pes-tool fit-hoop [--small-hoop-only] FILE...\n"
-                    "       wrencat pes-tool fix-card-data|v2-to-v1 FILE...\n");
+                    "       wrencat pes-tool fix-card-data|v2-to-v1 FILE...\n"
+#ifdef WREN_HAVE_PNG
+                    "       wrencat thumbnail [--size N] IN OUT.png\n"
+#endif
+                    );
 }
 
 } // namespace

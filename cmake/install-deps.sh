@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -eu
-packages="cmake make g++ clang libclang-rt-14-dev googletest python3 zlib1g-dev mingw-w64 libz-mingw-w64-dev
+packages="cmake make g++ clang libclang-rt-14-dev googletest python3 zlib1g-dev libpng-dev mingw-w64 libz-mingw-w64-dev
     wine wine64 xvfb x11-utils imagemagick zip unzip cups printer-driver-cups-pdf poppler-utils
     fp-utils libchm-bin"
 missing=""

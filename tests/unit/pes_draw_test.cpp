@@ -23,6 +23,7 @@
 #include "render/paint_stitches.h"
 #include "render/pes_objects.h"
 #include "render/pixel_canvas.h"
+#include "render/thumbnail.h"
 #include "test_support.h"
 
 namespace {
@@ -583,6 +584,28 @@ TEST(PesObjectDrawing, ShapesAreFilledAndOutlinedInTheirThreadColoursOnThePixelC
     EXPECT_EQ(canvas.PixelAt(50, 160), pie);
     EXPECT_EQ(canvas.PixelAt(95, 160), Packed(White));
     EXPECT_EQ(ColoursOn(canvas), (std::set<uint32_t>{outline, fill, pie}));
+}
+
+// An object-based file loaded by its path keeps its bytes, so its thumbnail is drawn from them:
+// the rectangle's fill and outline colours on the hoop's card.
+TEST(PesObjectDrawing, AnObjectBasedFileLoadedByPathDrawsItsThumbnail) {
+    PesObjectFile file;
+    file.Rect({700, 700, 1300, 1100}, 60, PesObjectFile::Style{0, 1, 0, 5, 4, 1, 7});
+    std::string path = TempPath("object-based-thumbnail.pes");
+    WriteBytes(path, file.File());
+    int32_t result = -1;
+    Design* design = LoadFile(FileTypePes, path, &result);
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->records, nullptr);
+    RgbaPicture picture;
+    ASSERT_TRUE(DrawDesignThumbnail(design, 100, &picture));
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < picture.pixels.size(); i += 4)
+        if (picture.pixels[i + 3] != 0)
+            colours.insert(uint32_t(picture.pixels[i]) << 16 | uint32_t(picture.pixels[i + 1]) << 8 |
+                           picture.pixels[i + 2]);
+    EXPECT_EQ(colours, (std::set<uint32_t>{Packed(White), Packed(ThreadRgb(Thread(5))), Packed(ThreadRgb(Thread(7)))}));
+    FreeDesign(design);
 }
 
 // A design of a corpus file read from its card data and from its objects.
