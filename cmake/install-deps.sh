@@ -3,7 +3,7 @@
 set -eu
 packages="cmake make g++ clang libclang-rt-14-dev googletest python3 zlib1g-dev libpng-dev mingw-w64 libz-mingw-w64-dev
     wine wine64 xvfb x11-utils imagemagick zip unzip cups printer-driver-cups-pdf poppler-utils
-    fp-utils libchm-bin"
+    fp-utils libchm-bin shared-mime-info libxml2-utils"
 missing=""
 for package in $packages; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
