@@ -574,6 +574,87 @@ void CheckBadInput(const std::string& corpus) {
     }
 }
 
+// --- several threads at once, as the shell's thumbnail cache draws ---
+
+struct ThreadWork {
+    const std::vector<std::pair<FileTypeId, Bytes>>* files;
+    const std::vector<std::unique_ptr<Canvas>>* expected;
+    int32_t drawn = 0;
+    int32_t unlike = 0;
+};
+
+DWORD WINAPI DrawOnThread(void* parameter) {
+    ThreadWork* work = static_cast<ThreadWork*>(parameter);
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    for (int round = 0; round < 4; ++round)
+        for (size_t i = 0; i < work->files->size(); ++i) {
+            IThumbnailProvider* provider = NewHandler((*work->files)[i].first);
+            if (provider == nullptr) continue;
+            Thumbnail thumbnail;
+            if (SUCCEEDED(InitialiseWithBytes(provider, (*work->files)[i].second)))
+                thumbnail = GetThumbnail(provider, 128);
+            provider->Release();
+            if (thumbnail.pixels == nullptr) continue;
+            ++work->drawn;
+            if (DifferentPixels(*thumbnail.pixels, *(*work->expected)[i]) != 0) ++work->unlike;
+        }
+    CoUninitialize();
+    return 0;
+}
+
+// Three threads draw the same designs over and over; every picture must be the one drawn alone.
+void CheckThreads(const std::string& corpus) {
+    const char* names[] = {"pes/emm-star.pes", "pes/libpes-frno7-complex-v1.pes", "dst/myemb-big-bunny.dst",
+                           "hus/myemb-flower-corner.hus", "csd/myemb-love-bird-house.csd", "xxx/emm-shamrockin.xxx"};
+    std::vector<std::pair<FileTypeId, Bytes>> files;
+    std::vector<std::unique_ptr<Canvas>> expected;
+    for (const char* name : names) {
+        std::string path = corpus + "/" + name;
+        size_t size = 0;
+        uint8_t* raw = ReadFileBytes(path.c_str(), &size);
+        if (raw == nullptr) continue;
+        Bytes bytes(raw, raw + size);
+        free(raw);
+        IThumbnailProvider* provider = NewHandler(FileTypeOfPath(path.c_str()));
+        Thumbnail alone;
+        if (provider != nullptr && SUCCEEDED(InitialiseWithBytes(provider, bytes))) alone = GetThumbnail(provider, 128);
+        if (provider != nullptr) provider->Release();
+        if (alone.pixels == nullptr) continue;
+        files.push_back({FileTypeOfPath(path.c_str()), bytes});
+        expected.push_back(std::move(alone.pixels));
+    }
+    if (!CheckEqual(long(files.size()), 6, "six designs drawn alone")) return;
+    ThreadWork work[3];
+    HANDLE threads[3];
+    for (int i = 0; i < 3; ++i) {
+        work[i].files = &files;
+        work[i].expected = &expected;
+        threads[i] = CreateThread(nullptr, 0, DrawOnThread, &work[i], 0, nullptr);
+    }
+    WaitForMultipleObjects(3, threads, TRUE, 120000);
+    int32_t drawn = 0, unlike = 0;
+    for (int i = 0; i < 3; ++i) {
+        CloseHandle(threads[i]);
+        drawn += work[i].drawn;
+        unlike += work[i].unlike;
+    }
+    CheckEqual(drawn, 3 * 4 * 6, "three threads at once: every thumbnail drawn");
+    CheckEqual(unlike, 0, "and each is the picture drawn alone");
+}
+
+// regsvr32, as a user registers the handler: its keys, and unregistering it leaves the registry
+// as it found it.
+void CheckRegsvr32(const Registered& dll) {
+    std::vector<std::string> before = ClassesRegistry();
+    std::string quoted = "\"" + dll.path + "\"";
+    CheckEqual(RunAndWait("regsvr32 /s " + quoted, "", 60000), 0, "regsvr32 registers wrenthumb.dll");
+    CheckRegistration(dll);
+    CheckEqual(RunAndWait("regsvr32 /u /s " + quoted, "", 60000), 0, "regsvr32 /u unregisters it");
+    std::vector<std::string> after = ClassesRegistry();
+    if (before != after) PrintDifferences(before, after);
+    Check(before == after, "after regsvr32 /u the classes registry is as before");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -606,6 +687,7 @@ int main(int argc, char** argv) {
           "another program's DST thumbnail handler is registered");
     std::vector<std::string> before = ClassesRegistry();
 
+    CheckRegsvr32(dll);
     CheckEqual(registerServer(), S_OK, "DllRegisterServer");
     CheckRegistration(dll);
     CheckEqual(registerServer(), S_OK, "DllRegisterServer a second time");
@@ -615,6 +697,7 @@ int main(int argc, char** argv) {
     CheckCorpus(corpus, &sheet, &sheetCells);
     CheckArt(&sheet, &sheetCells);
     CheckBadInput(corpus);
+    CheckThreads(corpus);
     Check(sheet.SaveBmp(argv[3]), "the contact sheet of thumbnails is saved");
 
     IThumbnailProvider* held = NewHandler(FileTypePec);
