@@ -51,3 +51,9 @@ void CopyArtDesignName(const char* path, char* name, int32_t nameSize);
 // storage answer 3. Whether or not it loads, `name` (when given) receives the file's name as
 // CopyArtDesignName makes it.
 void* LoadArtFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t resource);
+
+// The picture of an ART file held in memory (the whole compound file, `start` to `end`): a packed
+// DIB (free with FreeDib), or null with *result 5 when the bytes are no compound file or its
+// "DESIGN_ICON" stream cannot be read in full, else as UnpackArtIcon answers. The bytes are only
+// read. Systems without structured storage answer 3.
+DibHandle ReadArtMemory(const uint8_t* start, const uint8_t* end, int32_t* result);

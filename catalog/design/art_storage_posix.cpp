@@ -9,3 +9,8 @@ void* LoadArtFile(const char* path, char* name, int32_t nameSize, int32_t* resul
     CopyArtDesignName(path, name, nameSize);
     return nullptr;
 }
+
+DibHandle ReadArtMemory(const uint8_t*, const uint8_t*, int32_t* result) {
+    if (result != nullptr) *result = ResultUnknownFileType;
+    return nullptr;
+}

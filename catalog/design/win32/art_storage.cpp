@@ -14,13 +14,9 @@ namespace {
 
 const DWORD ReadExclusive = STGM_READ | STGM_SHARE_EXCLUSIVE;
 
-// Opens the compound file of a ZIP entry: the entry's bytes in a movable block, which the
-// storage owns from then on (released with it). 0, 5 or 6.
-int32_t OpenZipEntryStorage(const char* path, IStorage** storage) {
-    uint8_t* bytes = nullptr;
-    size_t count = 0;
-    int32_t read = ReadZipEntry(path, &bytes, &count);
-    if (read != ResultOk) return read == ResultNoMemory ? ResultNoMemory : ResultErrorReadingFile;
+// Opens a compound file held in memory: its bytes copied into a movable block, which the storage
+// owns from then on (released with it). 0, 5 or 6.
+int32_t OpenMemoryStorage(const uint8_t* bytes, size_t count, IStorage** storage) {
     int32_t result = ResultErrorReadingFile;
     HGLOBAL block = count > 0 ? GlobalAlloc(GMEM_MOVEABLE, count) : nullptr;
     void* to = block != nullptr ? GlobalLock(block) : nullptr;
@@ -30,7 +26,6 @@ int32_t OpenZipEntryStorage(const char* path, IStorage** storage) {
     } else if (count > 0) {
         result = ResultNoMemory;
     }
-    free(bytes);
     ILockBytes* lockBytes = nullptr;
     if (to == nullptr || FAILED(CreateILockBytesOnHGlobal(block, TRUE, &lockBytes))) {
         if (block != nullptr) GlobalFree(block);
@@ -40,6 +35,17 @@ int32_t OpenZipEntryStorage(const char* path, IStorage** storage) {
     HRESULT opened = StgOpenStorageOnILockBytes(lockBytes, nullptr, ReadExclusive, nullptr, 0, storage);
     lockBytes->Release();
     return SUCCEEDED(opened) ? ResultOk : ResultErrorReadingFile;
+}
+
+// Opens the compound file of a ZIP entry. 0, 5 or 6.
+int32_t OpenZipEntryStorage(const char* path, IStorage** storage) {
+    uint8_t* bytes = nullptr;
+    size_t count = 0;
+    int32_t read = ReadZipEntry(path, &bytes, &count);
+    if (read != ResultOk) return read == ResultNoMemory ? ResultNoMemory : ResultErrorReadingFile;
+    int32_t result = OpenMemoryStorage(bytes, count, storage);
+    free(bytes);
+    return result;
 }
 
 // Opens the compound file `path`, named in the ANSI code page. 0 or 5.
@@ -90,6 +96,18 @@ int32_t ReadIconStream(IStorage* storage, uint8_t** bytes, size_t* count) {
     return result;
 }
 
+// The picture of an opened compound file: its "DESIGN_ICON" stream unpacked. The storage is released.
+DibHandle ReadStorageIcon(IStorage* storage, int32_t* result) {
+    uint8_t* stream = nullptr;
+    size_t size = 0;
+    *result = ReadIconStream(storage, &stream, &size);
+    storage->Release();
+    if (*result != ResultOk) return nullptr;
+    DibHandle dib = UnpackArtIcon(stream, size, result);
+    free(stream);
+    return dib;
+}
+
 } // namespace
 
 void* LoadArtFile(const char* path, char* name, int32_t nameSize, int32_t* result, int32_t) {
@@ -101,12 +119,15 @@ void* LoadArtFile(const char* path, char* name, int32_t nameSize, int32_t* resul
     IStorage* storage = nullptr;
     *result = IsVirtualZipPath(path) ? OpenZipEntryStorage(path, &storage) : OpenFileStorage(path, &storage);
     if (*result != ResultOk) return nullptr;
-    uint8_t* stream = nullptr;
-    size_t size = 0;
-    *result = ReadIconStream(storage, &stream, &size);
-    storage->Release();
+    return ReadStorageIcon(storage, result);
+}
+
+DibHandle ReadArtMemory(const uint8_t* start, const uint8_t* end, int32_t* result) {
+    int32_t ignored;
+    if (result == nullptr) result = &ignored;
+    IStorage* storage = nullptr;
+    *result = start != nullptr && end > start ? OpenMemoryStorage(start, size_t(end - start), &storage)
+                                              : ResultErrorReadingFile;
     if (*result != ResultOk) return nullptr;
-    DibHandle dib = UnpackArtIcon(stream, size, result);
-    free(stream);
-    return dib;
+    return ReadStorageIcon(storage, result);
 }
