@@ -190,8 +190,11 @@ class PesObjectFile {
     }
 
     Bytes File() const {
-        Bytes file = {'#', 'P', 'E', 'S', '0', '0', '0', '1', 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0, uint8_t(objects_), 0};
-        file.insert(file.end(), bytes_.begin(), bytes_.end());
+        const uint8_t header[18] = {'#', 'P', 'E', 'S', '0', '0', '0', '1', 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0,
+                                    uint8_t(objects_), 0};
+        Bytes file(sizeof header + bytes_.size());
+        std::copy(header, header + sizeof header, file.begin());
+        std::copy(bytes_.begin(), bytes_.end(), file.begin() + ptrdiff_t(sizeof header));
         return file;
     }
 
