@@ -31,7 +31,7 @@
 //                                   inside its hoop, into an N x N PNG picture (N 16..1024, 256 by
 //                                   default) with a transparent background; an ART file (where its
 //                                   picture can be read) or a bitmap gives its picture, scaled. The
-//                                   file managers' thumbnailer (cli/linux/). A file that does not
+//                                   file managers' thumbnailer (cli/linux/) runs it. A file that does not
 //                                   load leaves no OUT
 //
 // A FILE, IN or OUT may name an entry inside a ZIP file: the ZIP file's path, a slash or a
