@@ -47,7 +47,14 @@ int RunFake(const char* file) {
     if (file == nullptr || GetFileAttributesA((folder + "\\fakeedit.save").c_str()) == INVALID_FILE_ATTRIBUTES)
         return 0;
     Sleep(SaveDelayMs);
-    HANDLE design = CreateFileA(file, FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    // The test reads the file while it waits for the save: a moment's sharing violation is
+    // tried again, as a real program's save would be.
+    HANDLE design = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 50 && design == INVALID_HANDLE_VALUE; ++attempt) {
+        design = CreateFileA(file, FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (design == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) Sleep(100);
+        else if (design == INVALID_HANDLE_VALUE) break;
+    }
     if (design == INVALID_HANDLE_VALUE) return 1;
     WriteFile(design, SavedMark, DWORD(strlen(SavedMark)), &written, nullptr);
     CloseHandle(design);
