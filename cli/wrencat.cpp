@@ -50,20 +50,20 @@
 #include <string>
 #include <vector>
 
-#include "app/zip_folders.h"
+#include "storage/zip_folders.h"
 #include "design/design.h"
-#include "design/pes_tools.h"
+#include "formats/pes_tools.h"
 #include "design/type_handlers.h"
-#include "render/dib_block.h"
+#include "storage/dib_block.h"
 #include "render/thumbnail.h"
 #ifdef WREN_HAVE_PNG
 #include "render/png_file.h"
 #endif
 #include "services/settings.h"
 #include "services/settings_store.h"
-#include "services/text_case.h"
+#include "storage/text_case.h"
 #include "tools/convert.h"
-#include "tools/hoops.h"
+#include "design/hoops.h"
 #include "tools/split.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "file_types.h"
-#include "text_case.h"
+#include "storage/text_case.h"
 
 const char AllSupportedTypes[] = "All Supported Types";
 

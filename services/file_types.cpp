@@ -4,7 +4,7 @@
 
 #include "settings.h"
 #include "settings_store.h"
-#include "text_case.h"
+#include "storage/text_case.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "design/platform.h"
-#include "text_case.h"
+#include "storage/platform.h"
+#include "storage/text_case.h"
 
 namespace {
 

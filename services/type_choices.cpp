@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "settings.h"
-#include "text_case.h"
+#include "storage/text_case.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "services/text_case.h"
+#include "storage/text_case.h"
 
 namespace {
 

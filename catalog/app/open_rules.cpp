@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "services/text_case.h"
+#include "storage/text_case.h"
 
 namespace {
 

@@ -3,10 +3,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
-#include "app/zip_folders.h"
-#include "platform.h"
+#include "services/settings.h"
+#include "storage/zip_folders.h"
 
 namespace {
 
@@ -56,40 +55,16 @@ const char* ResultMessage(int32_t result) {
 
 bool IsZipEntryPath(const char* path) { return IsVirtualZipPath(path); }
 
+void CopyShownFileName(const char* path, char* name) {
+    char entry[ZipNameSize];
+    CopyDesignName(name, PathFileName(SplitVirtualZipPath(path, nullptr, entry) ? entry : path));
+}
+
 void CopyDesignName(char* name, const char* text) {
     size_t length = strlen(text);
     if (length > DesignNameSize - 1) length = DesignNameSize - 1;
     memcpy(name, text, length);
     name[length] = 0;
-}
-
-int32_t ReadWholeFile(const char* path, size_t limit, uint8_t** bytes, size_t* count) {
-    FILE* file = path != nullptr ? fopen(path, "rb") : nullptr;
-    if (file == nullptr) return ResultFileNotFound;
-    int32_t result = ResultReadFailed;
-    long size = -1;
-    if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
-    if (size > 0 && uint64_t(size) <= limit && fseek(file, 0, SEEK_SET) == 0) {
-        uint8_t* block = static_cast<uint8_t*>(malloc(size_t(size)));
-        if (block == nullptr) {
-            result = ResultNoMemory;
-        } else if (fread(block, 1, size_t(size), file) == size_t(size)) {
-            *bytes = block;
-            *count = size_t(size);
-            result = ResultOk;
-        } else {
-            free(block);
-        }
-    }
-    fclose(file);
-    return result;
-}
-
-const char* PathFileName(const char* path) {
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
-    return name;
 }
 
 ByteSource* OpenDesignBytes(const char* path, char* name, FileTypeId type, int32_t resource) {
@@ -284,9 +259,17 @@ int32_t StoreOutputFile(const char* path, const uint8_t* bytes, size_t count) {
 
 namespace {
 SettingChoiceSource writerSettingChoiceQuery = nullptr;
+
+// "Sort Zip Files By" is "Zip Name" (2).
+bool SortsZipEntriesByZipName() { return WriterSettingChoice(SettingSortZipFilesBy) == 2; }
+
 } // namespace
 
-void SetWriterSettingChoiceQuery(SettingChoiceSource query) { writerSettingChoiceQuery = query; }
+void SetWriterSettingChoiceQuery(SettingChoiceSource query) {
+    writerSettingChoiceQuery = query;
+    // The ZIP folders ask for their sort order through the same settings.
+    SetZipSortQuery(SortsZipEntriesByZipName);
+}
 
 int32_t WriterSettingChoice(int32_t setting) {
     return writerSettingChoiceQuery != nullptr ? writerSettingChoiceQuery(setting) : 0;
@@ -294,8 +277,7 @@ int32_t WriterSettingChoice(int32_t setting) {
 
 bool DesignFileExists(const char* path) {
     if (IsZipEntryPath(path)) return ZipEntryExists(path);
-    struct stat status;
-    return stat(path, &status) == 0;
+    return PlainFileExists(path);
 }
 
 bool DeleteDesignFile(const char* path, bool deleteEmptyZip) {
@@ -305,7 +287,5 @@ bool DeleteDesignFile(const char* path, bool deleteEmptyZip) {
 
 bool IsDesignFileReadOnly(const char* path) {
     if (IsZipEntryPath(path)) return IsZipEntryReadOnly(path);
-    struct stat status;
-    if (stat(path, &status) != 0) return false;
-    return (status.st_mode & S_IWUSR) == 0;
+    return IsPlainFileReadOnly(path);
 }

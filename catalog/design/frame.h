@@ -5,50 +5,11 @@
 #include <stdint.h>
 
 #include "design.h"
-
-// Result codes of readers, writers, bitmaps and printing; 0 is success.
-enum ResultCode : int32_t {
-    ResultOk = 0,
-    ResultNotDib = 1,
-    ResultFileNotFound = 2,
-    ResultUnknownFileType = 3,
-    ResultCorruptedFile = 4,
-    ResultErrorReadingFile = 5,
-    ResultNoMemory = 6,
-    ResultReadFailed = 7,
-    ResultWriteFailed = 8,
-    ResultLockFailed = 9,
-    ResultOpenFailed = 10,
-    ResultPaletteFailed = 11,
-    ResultNoDc = 12,
-    ResultDdbFailed = 13,
-    ResultStretchBltFailed = 14,
-    ResultStretchDibFailed = 15,
-    ResultSetDibToDeviceFailed = 16,
-    ResultStartDocFailed = 17,
-    ResultNoGdiModule = 18,
-    ResultSetAbortProcFailed = 19,
-    ResultStartPageFailed = 20,
-    ResultNewFrameFailed = 21,
-    ResultEndPageFailed = 22,
-    ResultEndDocFailed = 23,
-    ResultSetDibBitsFailed = 24,
-    ResultInvalidHandle = 25,
-    ResultDibCallFailed = 26,
-    ResultWrongSignature = 27,
-    ResultReadPastEnd = 28,
-    ResultNoStitchStart = 29,
-    ResultReadingError = 30,
-    ResultObjectBased = 31,
-    ResultUnused32 = 32,
-    ResultDibGeneralError = 33,
-};
+#include "storage/files.h"
+#include "storage/platform.h"
 
 // The message of a result code; the empty text outside 0..33.
 const char* ResultMessage(int32_t result);
-
-// The resource number of the built-in sample design (a PEC file).
-enum : int32_t { BuiltInDesignResource = 107 };
 
 // Room of the name buffers the readers fill.
 enum : int32_t { DesignNameSize = 256 };
@@ -67,12 +28,11 @@ typedef Design* (*BytesReader)(const uint8_t* start, const uint8_t* end, int32_t
 void* LoadWithReader(FileTypeId type, BytesReader read, const char* path, char* name, int32_t* result,
                      int32_t resource);
 
-// Reads the whole plain file `path` into a new block (release with free): 0; 2 when it cannot be
-// opened; 7 when it is empty, larger than `limit` bytes or cannot be read; 6 when memory is short.
-int32_t ReadWholeFile(const char* path, size_t limit, uint8_t** bytes, size_t* count);
-
 // Whether a path names an entry inside a ZIP file.
 bool IsZipEntryPath(const char* path);
+// The file name a path shows (DesignNameSize bytes): a plain path's file name and extension, or
+// an entry's own name without the folders it sits in.
+void CopyShownFileName(const char* path, char* name);
 
 // Copies a name into a buffer of DesignNameSize bytes, cut short when longer.
 void CopyDesignName(char* name, const char* text);
@@ -138,6 +98,3 @@ int32_t StoreOutputFile(const char* path, const uint8_t* bytes, size_t count);
 bool DesignFileExists(const char* path);
 bool DeleteDesignFile(const char* path, bool deleteEmptyZip);
 bool IsDesignFileReadOnly(const char* path);
-
-// The file-name part of a path: after the last '\\', '/' or ':'.
-const char* PathFileName(const char* path);

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "app/zip_folders.h"
-#include "art.h"
+#include "storage/zip_folders.h"
+#include "formats/art.h"
 #include "formats/csd.h"
 #include "formats/dst.h"
 #include "formats/exp.h"
@@ -11,11 +11,11 @@
 #include "formats/pcs.h"
 #include "formats/sew.h"
 #include "formats/xxx.h"
-#include "pec.h"
-#include "pec_writer.h"
-#include "pes.h"
-#include "pes_writer.h"
-#include "render/bmp_file.h"
+#include "formats/pec.h"
+#include "formats/pec_writer.h"
+#include "formats/pes.h"
+#include "formats/pes_writer.h"
+#include "formats/bmp_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "design/byte_cursor.h"
 #include "design/threads.h"
-#include "render/paint_stitches.h"
-#include "render/pixel_canvas.h"
+#include "formats/stitch_picture.h"
+#include "formats/pixel_canvas.h"
 #include "services/settings.h"
 
 namespace {
@@ -363,7 +363,7 @@ bool PutPreviewImage(const Design* design, OutputBuffer* out) {
     if (source.bottom <= source.top) source.bottom = source.top + 1;
     DesignRect picture = {0, 0, ImageWidth, ImageHeight};
     FitRectToAspect(&picture, source, 1, 1, AlignCentreAcross + AlignCentreDown);
-    if (canvas.SetMapping(source, picture)) PaintStitches(&canvas, design, false, false, false);
+    if (canvas.SetMapping(source, picture)) PaintStitchRecords(&canvas, design, false, false, false);
 
     uint8_t image[ImageDataSize] = {};
     const uint8_t header[12] = {ImageWidth, 0, ImageHeight, 0, 0, 0xFF, ImageRowBytes, 0, 1, 0, ImagePlanes, 0};

@@ -7,8 +7,8 @@
 #include "design/arithmetic.h"
 #include "design/byte_cursor.h"
 #include "design/threads.h"
-#include "render/paint_stitches.h"
-#include "render/pixel_canvas.h"
+#include "formats/stitch_picture.h"
+#include "formats/pixel_canvas.h"
 #include "services/settings.h"
 
 // Rows in ThreadTable order: the PEC colours 1-65, HUS 66-95, PCS 96-115, CSD/XXX 211-226 (the
@@ -495,7 +495,7 @@ bool SewPreviews::DrawLines(const Design* design, int32_t shiftX, int32_t shiftY
     int32_t moveX = design->hoopOffsetX - shiftX, moveY = design->hoopOffsetY - shiftY;
     window.left += moveX, window.right += moveX, window.top += moveY, window.bottom += moveY;
     DesignRect box = {layout.inset, layout.inset, layout.width - layout.inset, layout.height - layout.inset};
-    if (canvas.SetMapping(window, box)) PaintStitches(&canvas, design, false, false, true);
+    if (canvas.SetMapping(window, box)) PaintStitchRecords(&canvas, design, false, false, true);
 
     int32_t width = layout.width, height = layout.height;
     int32_t minX = width, minY = height, maxX = -1, maxY = -1;

@@ -2,13 +2,13 @@
 
 #include <string.h>
 
-#include "app/zip_folders.h"
+#include "storage/zip_folders.h"
 #include "design/byte_cursor.h"
 #include "design/threads.h"
-#include "render/bmp_file.h"
-#include "render/paint_stitches.h"
-#include "render/pixel_canvas.h"
-#include "tools/hoops.h"
+#include "formats/bmp_file.h"
+#include "formats/stitch_picture.h"
+#include "formats/pixel_canvas.h"
+#include "design/hoops.h"
 
 namespace {
 
@@ -241,7 +241,7 @@ void StorePicture(const Design* design, const ThreadRgb24* palette, int32_t colo
     source.bottom += design->hoopOffsetY;
     DesignRect picture = {0, 0, PictureWidth, PictureHeight};
     FitRectToAspect(&picture, source, 1, 1, AlignCentreAcross + AlignCentreDown);
-    if (canvas.SetMapping(source, picture)) PaintStitches(&canvas, design, false, false, false);
+    if (canvas.SetMapping(source, picture)) PaintStitchRecords(&canvas, design, false, false, false);
     WriteBmpFile(canvas.Dib(), canvas.DibSize(), picturePath);
 }
 

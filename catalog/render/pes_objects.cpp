@@ -6,7 +6,7 @@
 
 #include "design/byte_cursor.h"
 #include "design/frame.h"
-#include "design/pes.h"
+#include "formats/pes.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "render/bmp_file.h"
+#include "formats/bmp_file.h"
 #include "render/design_text.h"
 #include "render/paint_stitches.h"
-#include "render/pixel_canvas.h"
+#include "formats/pixel_canvas.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/zip_folders.h"
+#include "storage/zip_folders.h"
 #include "design/frame.h"
 #include "design/type_handlers.h"
 #include "services/file_types.h"
 #include "services/settings.h"
-#include "services/text_case.h"
+#include "storage/text_case.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <stdint.h>
 
 #include "design/design.h"
-#include "services/zip_callbacks.h"
-#include "tools/hoops.h"
+#include "storage/zip_callbacks.h"
+#include "design/hoops.h"
 #include "tools/split.h"
 
 // Which designs a batch takes, and which files the catalog shows afterwards.

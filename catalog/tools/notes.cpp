@@ -3,11 +3,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/zip_folders.h"
+#include "storage/zip_folders.h"
 #include "design/threads.h"
 #include "render/design_text.h"
 #include "services/settings.h"
-#include "services/text_case.h"
+#include "storage/text_case.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <commctrl.h>
 
 #include "services/file_tree_text.h"
-#include "services/zip_callbacks.h"
+#include "storage/zip_callbacks.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -13,7 +13,7 @@
 
 #include "services/win32/html_help.h"
 #include "services/settings.h"
-#include "services/text_case.h"
+#include "storage/text_case.h"
 #include "services/type_choices.h"
 #include "services/win32/library.h"
 #include "services/win32/settings_dialogs.h"

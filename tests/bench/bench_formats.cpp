@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "design/type_handlers.h"
-#include "design/pec.h"
-#include "design/pes.h"
+#include "formats/pec.h"
+#include "formats/pes.h"
 #include "formats/csd.h"
 #include "formats/dst.h"
 #include "formats/exp.h"

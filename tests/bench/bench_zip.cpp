@@ -19,8 +19,8 @@
 
 #include <zlib.h>
 
-#include "app/zip_archive.h"
-#include "app/zip_folders.h"
+#include "storage/zip_archive.h"
+#include "storage/zip_folders.h"
 #include "tests/corpus_manifest.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "design/frame.h"
-#include "design/pes.h"
+#include "formats/pes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool objects : {false, true}) {

@@ -5,7 +5,7 @@
 
 #include "design/frame.h"
 #include "render/pes_objects.h"
-#include "render/pixel_canvas.h"
+#include "formats/pixel_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool detail : {false, true}) {

@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "app/zip_archive.h"
+#include "storage/zip_archive.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "design/art.h"
+#include "formats/art.h"
 #include "design/type_handlers.h"
-#include "render/bmp_file.h"
+#include "formats/bmp_file.h"
 #include "test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "design/type_handlers.h"
-#include "render/bmp_file.h"
+#include "formats/bmp_file.h"
 #include "test_support.h"
 
 namespace {

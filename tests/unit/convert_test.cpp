@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "app/zip_folders.h"
+#include "storage/zip_folders.h"
 #include "design/frame.h"
 #include "design/type_handlers.h"
 #include "services/settings.h"

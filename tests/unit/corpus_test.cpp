@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "design/pes.h"
+#include "formats/pes.h"
 #include "design/threads.h"
 #include "design/type_handlers.h"
 #include "test_support.h"
-#include "tools/hoops.h"
+#include "design/hoops.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "design/pec.h"
+#include "formats/pec.h"
 #include "test_support.h"
-#include "tools/hoops.h"
+#include "design/hoops.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "design/frame.h"
 #include "design/threads.h"
-#include "render/bmp_file.h"
+#include "formats/bmp_file.h"
 #include "render/paint_stitches.h"
-#include "render/pixel_canvas.h"
+#include "formats/pixel_canvas.h"
 #include "test_support.h"
 
 namespace {

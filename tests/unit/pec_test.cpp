@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "design/type_handlers.h"
-#include "design/pec.h"
+#include "formats/pec.h"
 #include "test_support.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "design/frame.h"
-#include "design/pes.h"
+#include "formats/pes.h"
 #include "design/threads.h"
 #include "design/type_handlers.h"
 #include "render/design_text.h"
 #include "render/paint_stitches.h"
 #include "render/pes_objects.h"
-#include "render/pixel_canvas.h"
+#include "formats/pixel_canvas.h"
 #include "render/thumbnail.h"
 #include "test_support.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "design/type_handlers.h"
-#include "design/pec.h"
-#include "design/pec_writer.h"
-#include "design/pes.h"
-#include "design/pes_writer.h"
+#include "formats/pec.h"
+#include "formats/pec_writer.h"
+#include "formats/pes.h"
+#include "formats/pes_writer.h"
 #include "test_support.h"
 
 namespace {

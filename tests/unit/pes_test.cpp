@@ -8,7 +8,7 @@
 #include <string>
 
 #include "design/type_handlers.h"
-#include "design/pes.h"
+#include "formats/pes.h"
 #include "test_support.h"
 
 namespace {

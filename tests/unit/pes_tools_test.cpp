@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/zip_folders.h"
-#include "design/pes.h"
-#include "design/pes_tools.h"
+#include "storage/zip_folders.h"
+#include "formats/pes.h"
+#include "formats/pes_tools.h"
 #include "design/type_handlers.h"
 #include "test_support.h"
 

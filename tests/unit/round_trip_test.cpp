@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "design/pes.h"
+#include "formats/pes.h"
 #include "design/threads.h"
 #include "design/type_handlers.h"
 #include "formats/csd.h"
 #include "services/settings.h"
 #include "test_support.h"
-#include "tools/hoops.h"
+#include "design/hoops.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "design/design.h"
-#include "render/dib_block.h"
+#include "storage/dib_block.h"
 
 class OutputBuffer;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "design/threads.h"
-#include "render/bmp_file.h"
+#include "formats/bmp_file.h"
 #include "render/thumbnail.h"
 #include "test_support.h"
 

@@ -9,7 +9,7 @@
 #include "design/threads.h"
 #include "formats/xxx.h"
 #include "test_support.h"
-#include "tools/hoops.h"
+#include "design/hoops.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <functional>
 #include <set>
 
-#include "app/code_pages.h"
-#include "app/zip_archive.h"
-#include "app/zip_folders.h"
-#include "design/platform.h"
+#include "storage/code_pages.h"
+#include "storage/zip_archive.h"
+#include "storage/zip_folders.h"
+#include "storage/platform.h"
 #include "design/type_handlers.h"
-#include "render/bmp_file.h"
+#include "formats/bmp_file.h"
 #include "services/settings.h"
 #include "test_support.h"
 
@@ -238,29 +238,29 @@ TEST_F(ZipFolders, WorkFilesStayInTheTemporaryFolder) {
     ASSERT_TRUE(TemporaryFolder(folder, sizeof folder));
     struct Case {
         const char* entry;
-        FileTypeId type;
-        const char* file; // null: no work file
+        const char* extension; // null: the entry's own
+        const char* file;      // null: no work file
     };
     const Case cases[] = {
-        {"rose.pes", -1, "rose.pes"},
-        {"sub/rose.PES", FileTypeDst, "rose.dst"},
-        {"../../evil.pes", -1, "evil.pes"},
-        {"..\\..\\evil.pes", -1, "evil.pes"},
-        {"C:\\Windows\\evil.pes", -1, "evil.pes"},
-        {"/etc/evil", FileTypeExp, "evil.exp"},
-        {"sub/..", -1, nullptr},
-        {"sub/", -1, nullptr},
+        {"rose.pes", nullptr, "rose.pes"},
+        {"sub/rose.PES", "dst", "rose.dst"},
+        {"../../evil.pes", nullptr, "evil.pes"},
+        {"..\\..\\evil.pes", nullptr, "evil.pes"},
+        {"C:\\Windows\\evil.pes", nullptr, "evil.pes"},
+        {"/etc/evil", "exp", "evil.exp"},
+        {"sub/..", nullptr, nullptr},
+        {"sub/", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         char out[ZipPathSize] = "";
-        bool made = ZipEntryWorkPath(("C:\\F\\Pack.zip\\" + std::string(c.entry)).c_str(), c.type, out);
+        bool made = ZipEntryWorkPath(("C:\\F\\Pack.zip\\" + std::string(c.entry)).c_str(), c.extension, out);
         ASSERT_EQ(made, c.file != nullptr) << c.entry;
         if (made) {
             EXPECT_EQ(std::string(out), std::string(folder) + c.file) << c.entry;
         }
     }
     char out[ZipPathSize];
-    EXPECT_FALSE(ZipEntryWorkPath("C:\\F\\rose.pes", -1, out));
+    EXPECT_FALSE(ZipEntryWorkPath("C:\\F\\rose.pes", nullptr, out));
 }
 
 // Files in `folder` whose names hold `part`: the rewrites' temporary files must never stay.

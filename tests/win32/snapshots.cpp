@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "design/type_handlers.h"
-#include "render/bmp_file.h"
+#include "formats/bmp_file.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/dib.h"
 #include "render/win32/draw_handlers.h"

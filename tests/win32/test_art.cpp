@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/zip_folders.h"
-#include "design/art.h"
+#include "storage/zip_folders.h"
+#include "formats/art.h"
 #include "design/type_handlers.h"
 #include "dib_canvas.h"
-#include "render/bmp_file.h"
+#include "formats/bmp_file.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/draw_handlers.h"
 #include "win32_test.h"

@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "design/type_handlers.h"
-#include "design/win32/platform_win32.h"
+#include "storage/win32/platform_win32.h"
 #include "win32_test.h"
 
 namespace {

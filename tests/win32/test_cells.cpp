@@ -14,7 +14,7 @@
 #include "design/type_handlers.h"
 #include "print/page_geometry.h"
 #include "print/win32/page_geometry_win32.h"
-#include "render/bmp_file.h"
+#include "formats/bmp_file.h"
 #include "render/win32/bitmap_cell.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/dib.h"

@@ -23,7 +23,7 @@
 #include "design/type_handlers.h"
 #include "program_driver.h"
 #include "services/file_types.h"
-#include "tools/hoops.h"
+#include "design/hoops.h"
 
 namespace {
 

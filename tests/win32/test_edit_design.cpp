@@ -10,7 +10,7 @@
 
 #include <commctrl.h>
 
-#include "app/zip_archive.h"
+#include "storage/zip_archive.h"
 #include "program_driver.h"
 #include "services/win32/settings_dialogs.h"
 

@@ -21,7 +21,7 @@
 #include "services/settings.h"
 #include "services/win32/select_files.h"
 #include "dib_canvas.h"
-#include "services/zip_callbacks.h"
+#include "storage/zip_callbacks.h"
 #include "win32_test.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/zip_archive.h"
+#include "storage/zip_archive.h"
 #include "design/design.h"
 #include "design/threads.h"
 #include "design/type_handlers.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "design/design.h"
-#include "design/pes.h"
+#include "formats/pes.h"
 #include "design/type_handlers.h"
 #include "program_driver.h"
 #include "services/file_types.h"

@@ -12,7 +12,7 @@
 #include "app/win32/catalog.h"
 #include "app/win32/main_window.h"
 #include "app/win32/menu_state.h"
-#include "app/zip_folders.h"
+#include "storage/zip_folders.h"
 #include "design/frame.h"
 #include "design/type_handlers.h"
 #include "resources/resource.h"
@@ -231,7 +231,7 @@ bool EditOnce(HWND window, int32_t cell) {
     if (convertTo == 0 || convertTo == type) {
         if (inZip) {
             char work[ZipPathSize] = "";
-            if (!ZipEntryWorkPath(path, 0, work) || !FreeWorkPath(work)) return false;
+            if (!ZipEntryWorkPath(path, nullptr, work) || !FreeWorkPath(work)) return false;
             if (!ExtractZipEntry(path, work)) {
                 MessageBoxA(window, "Unable to extract design from zip file.  You may be low on disk space.",
                             caption.c_str(), MB_OK | MB_ICONSTOP);

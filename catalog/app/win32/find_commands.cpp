@@ -9,7 +9,7 @@
 #include "app/find_rules.h"
 #include "app/win32/catalog.h"
 #include "app/win32/main_window.h"
-#include "app/zip_folders.h"
+#include "storage/zip_folders.h"
 #include "design/design.h"
 #include "design/frame.h"
 #include "design/type_handlers.h"

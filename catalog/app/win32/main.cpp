@@ -11,7 +11,7 @@
 #include "services/file_types.h"
 #include "services/settings.h"
 #include "services/win32/window_placement.h"
-#include "tools/hoops.h"
+#include "design/hoops.h"
 #include "tools/win32/crash_log.h"
 
 namespace {

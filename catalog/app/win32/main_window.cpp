@@ -17,7 +17,7 @@
 #include "app/win32/page_picture.h"
 #include "app/win32/print_commands.h"
 #include "app/win32/view_commands.h"
-#include "design/pes.h"
+#include "formats/pes.h"
 #include "print/page_geometry.h"
 #include "print/page_layout.h"
 #include "print/win32/page_geometry_win32.h"

@@ -6,7 +6,7 @@
 #include "app/win32/catalog.h"
 #include "app/win32/find_commands.h"
 #include "app/win32/main_window.h"
-#include "app/zip_folders.h"
+#include "storage/zip_folders.h"
 #include "render/design_text.h"
 #include "resources/resource.h"
 #include "services/settings.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <stdio.h>
 
-#include "app/zip_folders.h"
+#include "storage/zip_folders.h"
 #include "services/settings.h"
 #include "services/win32/file_tree.h"
 

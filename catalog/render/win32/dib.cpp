@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "design/frame.h"
-#include "render/bmp_file.h"
+#include "formats/bmp_file.h"
 
 namespace {
 

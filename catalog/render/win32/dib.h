@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "render/dib_block.h"
+#include "storage/dib_block.h"
 
 // Draws the DIB as large as fits in `rect`, centred both ways, keeping its physical proportions
 // (its pixels per metre when it states them, else the screen's pixel shape) on a device of

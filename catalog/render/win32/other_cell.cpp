@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "app/zip_folders.h"
+#include "storage/zip_folders.h"
 #include "design/frame.h"
 #include "render/win32/cell_text.h"
 #include "render/win32/gdi_draw.h"

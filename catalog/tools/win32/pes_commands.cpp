@@ -5,7 +5,7 @@
 #include "app/win32/batch_range.h"
 #include "app/win32/catalog.h"
 #include "app/win32/main_window.h"
-#include "design/pes_tools.h"
+#include "formats/pes_tools.h"
 #include "resources/resource.h"
 #include "services/settings.h"
 #include "tools/win32/batch_status.h"

@@ -5,8 +5,8 @@
 
 #include <mutex>
 
-#include "design/art.h"
-#include "design/pes.h"
+#include "formats/art.h"
+#include "formats/pes.h"
 #include "design/type_handlers.h"
 #include "render/design_text.h"
 #include "render/paint_stitches.h"

@@ -1,6 +1,6 @@
 #include "platform_win32.h"
 
-#include "design/platform.h"
+#include "storage/platform.h"
 
 #include <fcntl.h>
 #include <io.h>

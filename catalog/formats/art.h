@@ -11,7 +11,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "render/bmp_file.h"
+#include "formats/bmp_file.h"
 
 // The stream of the compound file that holds the picture.
 #define ArtIconStreamName "DESIGN_ICON"

@@ -4,7 +4,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "design.h"
+#include "design/design.h"
 
 // The hoops of the PES canvas in canvas coordinates: 100 x 100 mm (hoop code 0) and
 // 130 x 180 mm (code 1).
@@ -56,7 +56,6 @@ Design* ReadPesDesign(const uint8_t* start, const uint8_t* end, ByteSource* sour
 
 // Stitch records of a version-1 file's stitch objects, for rebuilding its card data.
 // Null with 4 (not "#PES0001"), 31 (an object other than a stitch object), 5 or 6.
-Design* LoadPesObjects(const char* path, int32_t* result);
 Design* ReadPesObjects(const uint8_t* start, const uint8_t* end, int32_t* result);
 
 // 2 for a file beginning "#PES002", else 1.

@@ -4,9 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "frame.h"
+#include "design/frame.h"
 #include "pes.h"
-#include "type_handlers.h"
+#include "design/type_handlers.h"
 
 namespace {
 

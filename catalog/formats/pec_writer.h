@@ -5,8 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "design.h"
-#include "frame.h"
+#include "design/design.h"
+#include "design/frame.h"
 
 // The colour blocks a PEC block (and a PES colour table) has room for: the PES/PEC palette limit.
 enum : int32_t { PecColourBlockRoom = 64 };

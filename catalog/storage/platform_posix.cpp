@@ -1,6 +1,5 @@
 // The core's system services on POSIX systems: the sample design is linked into the program.
-#include "design/platform.h"
-#include "design/frame.h"
+#include "storage/platform.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -8,7 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "app/code_pages.h"
+#include "storage/code_pages.h"
 
 extern const unsigned char WrenbeePec[];
 extern const size_t WrenbeePec_SIZE;

@@ -7,8 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/zip_folders.h"
-#include "design/art.h"
+#include "storage/zip_folders.h"
+#include "formats/art.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <stdint.h>
 
 #include "design/frame.h"
-#include "render/dib_block.h"
+#include "storage/dib_block.h"
 
 // Sizes of the two header forms: the 40-byte Windows form, which is the only one made here, and
 // the 12-byte core form, which the size helpers understand.

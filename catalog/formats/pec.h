@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "design.h"
+#include "design/design.h"
 
 // The hoops PES and PEC designs are read into: 100 x 100 mm, and 130 x 180 mm for larger ones.
 const DesignRect PesSmallHoop = {0, 0, 999, 999};

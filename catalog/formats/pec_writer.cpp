@@ -3,8 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "arithmetic.h"
-#include "threads.h"
+#include "design/arithmetic.h"
+#include "design/threads.h"
 
 namespace {
 

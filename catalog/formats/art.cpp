@@ -4,7 +4,7 @@
 #include <string.h>
 #include <zlib.h>
 
-#include "app/zip_folders.h"
+#include "storage/zip_folders.h"
 
 namespace {
 

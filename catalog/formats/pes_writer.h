@@ -4,8 +4,8 @@
 
 #include <stdint.h>
 
-#include "design.h"
-#include "frame.h"
+#include "design/design.h"
+#include "design/frame.h"
 #include "pes.h"
 
 // Writes the class tags of one object stream: the first object of a class gets 0xFFFF, schema 0

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "design/threads.h"
-#include "render/paint_stitches.h"
+#include "formats/stitch_picture.h"
 
 class PixelCanvas : public StitchCanvas {
   public:

@@ -1,7 +1,7 @@
 // Packed DIB blocks as movable global memory, the form the clipboard and GDI's DIB calls share.
 #include <windows.h>
 
-#include "render/dib_block.h"
+#include "storage/dib_block.h"
 
 DibHandle AllocDib(size_t size) {
     // GlobalAlloc takes a SIZE_T; a zero-sized movable block would be discarded, so ask for one byte.

@@ -14,19 +14,23 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "design/design.h"
-#include "services/zip_callbacks.h"
+#include "storage/zip_callbacks.h"
 
 // Start-up: whether a system extension presents ZIP files as folders. With a processor the mode
 // is "Nothing" for good, and no path is virtual: the system itself opens those paths.
 void StartZipFolders(bool processorFound);
-bool ZipProcessorFound();
+
+// Where the sort order of "Files" comes from: true for "Sort Zip Files By" = "Zip Name". The
+// display mode's setter asks it each time; without one, entries sort by design name. The frame
+// hands in its settings query (SetWriterSettingChoiceQuery).
+typedef bool (*ZipSortQuery)();
+void SetZipSortQuery(ZipSortQuery query);
 
 // The ten operations handed to the services library (SetZipCallbacks); they live for the process.
 const ZipCallbacks* ZipFolderCallbacks();
 
 // The display mode (ZipShowNone, ZipShowAsFiles, ZipShowAsFolders) and its setter, which also
-// reloads the sort order from "Sort Zip Files By" through the settings query of the frame.
+// reloads the sort order from "Sort Zip Files By" through the sort query.
 int ZipDisplayMode();
 void SetZipDisplayMode(int mode);
 
@@ -35,9 +39,6 @@ bool IsZipFileName(const char* path);
 bool IsVirtualZipPath(const char* path);
 bool SplitVirtualZipPath(const char* path, char* zipPath, char* entry);
 bool MakeVirtualZipPath(char* out, const char* zipPath, const char* entry);
-// The file name a path shows (DesignNameSize bytes): a plain path's file name and extension, or
-// an entry's own name without the folders it sits in.
-void CopyShownFileName(const char* path, char* name);
 // `path` (plain or virtual) with the extension of its file (for an entry, of the entry) replaced
 // by `extension` (no dot), into `out` (ZipPathSize).
 bool ChangePathExtension(const char* path, const char* extension, char* out);
@@ -63,6 +64,6 @@ bool ZipEntryExists(const char* path);
 // The ZIP file (of a virtual path) has the read-only attribute.
 bool IsZipEntryReadOnly(const char* path);
 // A work file for an entry: the temporary folder, the entry's base name (never a folder of its
-// own) and its extension, or with `type` >= 1 that type's extension in lower case; into `out`
+// own) and its extension, or, when `extension` (no dot) is given, that one instead; into `out`
 // (ZipPathSize).
-bool ZipEntryWorkPath(const char* path, FileTypeId type, char* out);
+bool ZipEntryWorkPath(const char* path, const char* extension, char* out);

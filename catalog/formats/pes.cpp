@@ -3,8 +3,8 @@
 #include <math.h>
 #include <string.h>
 
-#include "byte_cursor.h"
-#include "frame.h"
+#include "design/byte_cursor.h"
+#include "design/frame.h"
 #include "pec.h"
 
 bool forceObjectView = false;
@@ -502,16 +502,5 @@ Design* ReadPesObjects(const uint8_t* start, const uint8_t* end, int32_t* result
         FreeDesign(design);
         return nullptr;
     }
-    return design;
-}
-
-Design* LoadPesObjects(const char* path, int32_t* result) {
-    ByteSource* source = OpenDesignBytes(path, nullptr, FileTypePes, 0);
-    if (source == nullptr) {
-        *result = ResultFileNotFound;
-        return nullptr;
-    }
-    Design* design = ReadPesObjects(source->start, source->end, result);
-    CloseDesignBytes(source);
     return design;
 }

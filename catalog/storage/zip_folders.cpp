@@ -9,18 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "app/zip_archive.h"
-#include "design/frame.h"
-#include "design/platform.h"
-#include "services/file_types.h"
-#include "services/settings.h"
-#include "services/text_case.h"
+#include "storage/files.h"
+#include "storage/platform.h"
+#include "storage/text_case.h"
+#include "storage/zip_archive.h"
 
 namespace {
 
 bool processorFound = false;
 int displayMode = ZipShowAsFiles;
 bool sortByZipName = false;
+ZipSortQuery sortQuery = nullptr;
 
 const char ZipExtension[] = ".zip";
 const size_t ZipExtensionLength = 4;
@@ -152,7 +151,7 @@ FILE* CreateFileBeside(const char* path, std::string* made) {
         *made = std::string(path) + suffix;
         FILE* file = CreateNewFile(made->c_str());
         if (file != nullptr) return file;
-        if (DesignFileExists(made->c_str()) == false) return nullptr; // the folder refuses new files
+        if (PlainFileExists(made->c_str()) == false) return nullptr; // the folder refuses new files
     }
     return nullptr;
 }
@@ -180,8 +179,8 @@ struct NewEntry {
 // of entries that are not folders in the new archive.
 bool RewriteArchive(const char* zipPath, const char* dropName, bool dropMustExist, const NewEntry* added,
                     size_t* files) {
-    bool exists = DesignFileExists(zipPath);
-    if (exists && IsDesignFileReadOnly(zipPath)) return false;
+    bool exists = PlainFileExists(zipPath);
+    if (exists && IsPlainFileReadOnly(zipPath)) return false;
     ZipReader old;
     if (exists && old.Open(zipPath) != ZipOk) return false;
     if (!exists && (added == nullptr || dropMustExist)) return false;
@@ -326,7 +325,7 @@ void StartZipFolders(bool found) {
     if (found) displayMode = ZipShowNone;
 }
 
-bool ZipProcessorFound() { return processorFound; }
+void SetZipSortQuery(ZipSortQuery query) { sortQuery = query; }
 
 const ZipCallbacks* ZipFolderCallbacks() { return &Callbacks; }
 
@@ -335,8 +334,7 @@ int ZipDisplayMode() { return displayMode; }
 void SetZipDisplayMode(int mode) {
     if (processorFound) return;
     if (mode >= ZipShowNone && mode <= ZipShowAsFolders) displayMode = mode;
-    const int32_t SortByZipName = 2; // "Zip Name"
-    sortByZipName = WriterSettingChoice(SettingSortZipFilesBy) == SortByZipName;
+    sortByZipName = sortQuery != nullptr && sortQuery();
 }
 
 bool IsZipFileName(const char* path) { return path != nullptr && EndsWithZip(path, strlen(path)); }
@@ -366,11 +364,6 @@ bool MakeVirtualZipPath(char* out, const char* zipPath, const char* entry) {
     out[folderLength + entryLength] = '>';
     memcpy(out + folderLength + entryLength + 1, zipName, strlen(zipName) + 1);
     return true;
-}
-
-void CopyShownFileName(const char* path, char* name) {
-    char entry[ZipNameSize];
-    CopyDesignName(name, PathFileName(SplitVirtualZipPath(path, nullptr, entry) ? entry : path));
 }
 
 bool ChangePathExtension(const char* path, const char* extension, char* out) {
@@ -430,7 +423,7 @@ bool StoreFileAsEntry(const char* path, const char* filePath, bool mustExist) {
     size_t count = 0;
     int32_t read = ReadWholeFile(filePath, size_t(MaxZipEntryBytes), &bytes, &count);
     // An empty file is a proper entry of no bytes.
-    if (read == ResultReadFailed && DesignFileExists(filePath)) {
+    if (read == ResultReadFailed && PlainFileExists(filePath)) {
         FILE* file = fopen(filePath, "rb");
         bool empty = file != nullptr && fgetc(file) == EOF && !ferror(file);
         if (file != nullptr) fclose(file);
@@ -458,10 +451,10 @@ bool ZipEntryExists(const char* path) {
 
 bool IsZipEntryReadOnly(const char* path) {
     EntryPath parts;
-    return SplitVirtualZipPath(path, parts.zip, nullptr) && IsDesignFileReadOnly(parts.zip);
+    return SplitVirtualZipPath(path, parts.zip, nullptr) && IsPlainFileReadOnly(parts.zip);
 }
 
-bool ZipEntryWorkPath(const char* path, FileTypeId type, char* out) {
+bool ZipEntryWorkPath(const char* path, const char* extension, char* out) {
     EntryPath parts;
     if (!SplitVirtualZipPath(path, parts.zip, parts.entry)) return false;
     const char* name = SafeBaseName(parts.entry);
@@ -469,9 +462,6 @@ bool ZipEntryWorkPath(const char* path, FileTypeId type, char* out) {
     if (name == nullptr || !TemporaryFolder(folder, sizeof folder)) return false;
     std::string work = std::string(folder) + name;
     if (work.size() + 1 > ZipPathSize) return false;
-    if (type < 1) return CopyPart(out, ZipPathSize, work.c_str(), work.size());
-    char extension[FileTypeExtensionSize];
-    if (!CopyFileTypeExtension(type, extension)) return false;
-    for (char* c = extension; *c; ++c) *c = char(LowerCase1252((unsigned char)*c));
+    if (extension == nullptr) return CopyPart(out, ZipPathSize, work.c_str(), work.size());
     return ReplaceExtension(work.c_str(), extension, out, ZipPathSize);
 }

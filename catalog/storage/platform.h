@@ -6,6 +6,9 @@
 #include <stdint.h>
 #include <stdio.h>
 
+// The resource number of the built-in sample design (a PEC file).
+enum : int32_t { BuiltInDesignResource = 107 };
+
 // The bytes of the program's resource `number` of the string-named type "RT_RCDATA";
 // false when there is none. The bytes live as long as the program.
 bool FindProgramResource(int32_t number, const uint8_t** start, size_t* size);

@@ -1,4 +1,4 @@
-#include "hoops.h"
+#include "design/hoops.h"
 
 #include <math.h>
 

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "byte_cursor.h"
-#include "frame.h"
+#include "design/byte_cursor.h"
+#include "design/frame.h"
 
 namespace {
 
