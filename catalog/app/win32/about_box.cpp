@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/version_text.h"
-#include "app/win32/main_window.h"
+#include "app/win32/page_view.h"
 #include "resources/resource.h"
 #include "services/win32/html_help.h"
 

@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "app/win32/catalog.h"
-#include "app/win32/main_window.h"
 #include "resources/resource.h"
 #include "services/settings.h"
 #include "tools/win32/batch_status.h"

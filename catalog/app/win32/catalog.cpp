@@ -3,13 +3,13 @@
 #include <string.h>
 
 #include "app/catalog_pages.h"
-#include "app/win32/main_window.h"
 #include "design/frame.h"
 #include "design/design.h"
 #include "services/settings.h"
 #include "services/win32/file_tree.h"
 
 CatalogState Catalog;
+ViewState View;
 
 namespace {
 
@@ -85,6 +85,10 @@ bool GetCatalogFolderLabel(int32_t index, char* path) { return GotoIndex(index) 
 bool GetCatalogItemText(int32_t index, char* text) { return GotoIndex(index) && GetTreeItemText(text); }
 bool RenameCatalogItem(int32_t index, const char* text) { return GotoIndex(index) && SetTreeItemText(text); }
 bool AddCatalogFile(int32_t index, const char* name) { return GotoIndex(index) && InsertTreeFile(name); }
+
+int32_t SelectedCatalogIndex() {
+    return IndexOfCell(View.currentPage, View.selectedCell >= 0 ? View.selectedCell : 0, GetCellsPerPage());
+}
 
 int32_t SelectedFileIndex() {
     if (View.selectedCell < 0) return -1;

@@ -1,5 +1,7 @@
 // The catalog: the files the user chose in "Select Files", held by the services library's tree and
-// numbered here into pages of cells. Nothing else of the catalog is kept by the program.
+// numbered here into pages of cells. Nothing else of the catalog is kept by the program. Beside it
+// the view of it that the windows, dialogs and commands share: the page shown, its layout, zoom and
+// selected cell.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +18,9 @@ struct CatalogState {
 };
 
 extern CatalogState Catalog;
+
+// What the main window shows; one record for the process.
+extern ViewState View;
 
 // Cells per page of the view's current layout: rows x columns (1 in Actual Size).
 int32_t CellsPerPageOf(const ViewState& view);
@@ -40,6 +45,8 @@ bool GetCatalogFolderLabel(int32_t index, char* path);
 bool GetCatalogItemText(int32_t index, char* text);
 bool RenameCatalogItem(int32_t index, const char* text);
 bool AddCatalogFile(int32_t index, const char* name);
+// The selected cell's index, or that of the current page's first cell.
+int32_t SelectedCatalogIndex();
 // The selected cell's catalog index when the cell holds a file, else -1.
 int32_t SelectedFileIndex();
 // A batch's range choice when its wizard opens: the selection (1) when `selected` is a file's

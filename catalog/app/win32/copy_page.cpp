@@ -1,6 +1,6 @@
 #include "app/win32/copy_page.h"
 
-#include "app/win32/main_window.h"
+#include "app/win32/page_view.h"
 #include "render/win32/dib.h"
 #include "render/win32/gdi_draw.h"
 

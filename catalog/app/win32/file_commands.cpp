@@ -1,7 +1,7 @@
 #include "app/win32/file_commands.h"
 
 #include "app/win32/catalog.h"
-#include "app/win32/main_window.h"
+#include "app/win32/page_view.h"
 #include "render/design_text.h"
 #include "resources/resource.h"
 #include "services/settings.h"

@@ -8,7 +8,7 @@
 #include "app/catalog_pages.h"
 #include "app/find_rules.h"
 #include "app/win32/catalog.h"
-#include "app/win32/main_window.h"
+#include "app/win32/page_view.h"
 #include "storage/zip_folders.h"
 #include "design/design.h"
 #include "design/frame.h"

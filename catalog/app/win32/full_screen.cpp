@@ -1,6 +1,7 @@
 #include "app/win32/full_screen.h"
 
-#include "app/win32/main_window.h"
+#include "app/win32/catalog.h"
+#include "app/win32/page_view.h"
 #include "resources/resource.h"
 
 const char ViewClassName[] = "ViewClass";
@@ -25,6 +26,7 @@ LRESULT CALLBACK FullScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY:
         if (data.view == window) {
             data.view = nullptr;
+            ShowPageFullScreen(nullptr);
             // Back to the main window: in fit mode its own fit applies again.
             if (View.zoom < 0 && data.owner != nullptr) SetZoom(data.owner, View.zoom);
         }
@@ -57,8 +59,7 @@ void FullScreenCommand(HWND window, int, bool) {
     data.view = CreateWindowExA(0, ViewClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                                 GetSystemMetrics(SM_CYSCREEN), window, nullptr, ProgramInstance(), nullptr);
     if (data.view == nullptr) return;
+    ShowPageFullScreen(data.view);
     // Fit to the whole screen: computed afresh for the new window.
     if (View.zoom < 0) FitPageTo(data.view);
 }
-
-HWND FullScreenView() { return data.view; }

@@ -13,6 +13,3 @@ bool RegisterViewClass(HINSTANCE instance);
 // Opens the view over `window`; with no page picture, or the view already open, says there is no
 // image to view.
 void FullScreenCommand(HWND window, int command, bool fromAccelerator);
-
-// The view while it is open, else null.
-HWND FullScreenView();

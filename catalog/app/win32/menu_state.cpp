@@ -5,7 +5,6 @@
 #include "app/catalog_pages.h"
 #include "app/win32/catalog.h"
 #include "app/win32/find_commands.h"
-#include "app/win32/main_window.h"
 #include "storage/zip_folders.h"
 #include "render/design_text.h"
 #include "resources/resource.h"

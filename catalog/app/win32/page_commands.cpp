@@ -2,7 +2,7 @@
 
 #include "app/win32/catalog.h"
 #include "app/win32/go_to_page.h"
-#include "app/win32/main_window.h"
+#include "app/win32/page_view.h"
 #include "resources/resource.h"
 
 void PageCommand(HWND window, int command, bool) {

@@ -7,8 +7,8 @@
 
 #include "app/catalog_pages.h"
 #include "app/win32/catalog.h"
-#include "app/win32/main_window.h"
 #include "app/win32/page_picture.h"
+#include "app/win32/page_view.h"
 #include "print/page_layout.h"
 #include "print/win32/page_geometry_win32.h"
 #include "print/win32/printer_state.h"

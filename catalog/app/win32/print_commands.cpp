@@ -2,8 +2,8 @@
 
 #include "app/catalog_pages.h"
 #include "app/win32/catalog.h"
-#include "app/win32/main_window.h"
 #include "app/win32/page_picture.h"
+#include "app/win32/page_view.h"
 #include "print/win32/print_job.h"
 #include "resources/resource.h"
 #include "services/settings.h"

@@ -3,8 +3,8 @@
 #include "app/catalog_pages.h"
 #include "app/view_rules.h"
 #include "app/win32/catalog.h"
-#include "app/win32/main_window.h"
 #include "app/win32/menu_state.h"
+#include "app/win32/page_view.h"
 #include "render/design_text.h"
 #include "resources/resource.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/win32/batch_range.h"
 #include "app/win32/catalog.h"
-#include "app/win32/main_window.h"
+#include "app/win32/page_view.h"
 #include "formats/pes_tools.h"
 #include "resources/resource.h"
 #include "services/settings.h"
