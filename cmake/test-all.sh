@@ -8,6 +8,8 @@ corpus=${WREN_CORPUS_DIR:-$root/../shared/corpus}
 fuzz_seconds=${WREN_FUZZ_SECONDS:-20}
 passed=0
 failed=0
+skipped=0
+skipped_names=""
 log=$(mktemp)
 xvfb_pid=
 
@@ -18,7 +20,8 @@ finish() {
 }
 trap finish EXIT
 
-# Adds the counts of a ctest run from its closing line.
+# Adds the counts of a ctest run from its closing line. A test that answered 77 is skipped, not
+# passed: ctest lists it under "did not run" with "(Skipped)", and its own "SKIP:" line says why.
 count_ctest() {
     line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
     if [ -z "$line" ]; then
@@ -28,7 +31,17 @@ count_ctest() {
     fi
     bad=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
     all=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
-    passed=$((passed + all - bad))
+    skips=$(grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/')
+    for name in $skips; do
+        why=$(awk -v name="$name" '
+            $0 ~ "^[0-9]+/[0-9]+ Test(ing)?: " name "$" { inside = 1; next }
+            inside && /^SKIP: / { sub(/^SKIP: /, ""); print; exit }
+            inside && /^<end of output>/ { inside = 0 }' "$2/Testing/Temporary/LastTest.log" 2>/dev/null)
+        skipped=$((skipped + 1))
+        skipped_names="$skipped_names
+  skipped: $1 $name (${why:-no reason given})"
+    done
+    passed=$((passed + all - bad - $(echo "$skips" | grep -c .)))
     failed=$((failed + bad))
 }
 
@@ -37,7 +50,7 @@ echo "== native tests"
 rm -rf "$build/native/test-tmp"/p*
 ctest --test-dir "$build/native" --output-on-failure -j 2 > "$log" 2>&1
 cat "$log"
-count_ctest native
+count_ctest native "$build/native"
 
 for target in "$build"/fuzz/tests/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
@@ -79,10 +92,10 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 ctest --test-dir "$build/win64" --output-on-failure --timeout 600 > "$log" 2>&1
 cat "$log"
-count_ctest win64
+count_ctest win64 "$build/win64"
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix} "$wineserver" -k > /dev/null 2>&1
 
 echo
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $failed failed, $skipped skipped$skipped_names"
 [ "$failed" -eq 0 ]

@@ -168,6 +168,24 @@ inline std::unique_ptr<Canvas> ScreenCanvas(const RECT& rect) {
     return canvas;
 }
 
+// The pixels of a rectangle of the screen once they have stopped changing: what a window drew
+// reaches the screen a little later under Wine (and later still on a loaded machine), so the
+// screen is read until `steadyReads` reads in a row, `pollMs` apart, are the same, for at most
+// `limitMs`; then the last read. Null when the screen cannot be read.
+inline std::unique_ptr<Canvas> SteadyScreenCanvas(const RECT& rect, DWORD limitMs = 15000, DWORD pollMs = 50,
+                                                  int steadyReads = 4) {
+    std::unique_ptr<Canvas> last = ScreenCanvas(rect);
+    int same = 1;
+    for (DWORD waited = 0; last != nullptr && same < steadyReads && waited < limitMs; waited += pollMs) {
+        Sleep(pollMs);
+        std::unique_ptr<Canvas> next = ScreenCanvas(rect);
+        if (next == nullptr) return nullptr;
+        same = next->SameAs(*last) ? same + 1 : 1;
+        last = std::move(next);
+    }
+    return last;
+}
+
 // The pixels of a bitmap that no device context holds selected; null when it cannot be read.
 inline std::unique_ptr<Canvas> CanvasOfBitmap(HBITMAP bitmap) {
     BITMAP info = {};
@@ -181,10 +199,10 @@ inline std::unique_ptr<Canvas> CanvasOfBitmap(HBITMAP bitmap) {
     return canvas;
 }
 
-// Saves the window as it is on the screen as a BMP file.
+// Saves the window as it is on the screen, once it has stopped changing, as a BMP file.
 inline bool SaveScreenshot(HWND window, const char* path) {
     RECT rect;
     if (!GetWindowRect(window, &rect)) return false;
-    std::unique_ptr<Canvas> shot = ScreenCanvas(rect);
+    std::unique_ptr<Canvas> shot = SteadyScreenCanvas(rect);
     return shot != nullptr && shot->SaveBmp(path);
 }

@@ -282,12 +282,13 @@ inline bool IsBlankCell(const PixelCounts& counts) {
     return counts.all > 0 && counts.grey == counts.all;
 }
 
-// Lets the window paint what it now shows before the screen is read.
+// Lets the window paint what it now shows: once this returns, the program has handled the paint
+// and every message sent before. What it drew reaches the screen a little later; screen reads
+// wait for that with SteadyScreenCanvas.
 inline void LetItPaint() {
     RedrawWindow(mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(mainWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, StepLimitMs, &answer);
-    Sleep(300);
 }
 
 // A visible top-level window of the program of class `className` for which `test` holds, once

@@ -130,6 +130,22 @@ void DrawFileCell(HDC dc, const RECT& cell, const std::string& path, int32_t pri
     FreeDesignObject(type, object);
 }
 
+// Pixels of `cell` that differ from its top-left corner, which every cell leaves as its background:
+// a drawn cell has its stitches, hoop, picture or text there.
+int32_t DrawnPixels(const Canvas& canvas, const RECT& cell) {
+    Rgb background = canvas.At(cell.left, cell.top);
+    return canvas.Count(cell, [&](const Rgb& c) { return c != background; });
+}
+
+// A cell with fewer drawn pixels than this is blank: a file name alone draws more.
+const int32_t LeastDrawnPixels = 20;
+
+void CheckNoneBlank(const std::vector<std::string>& blank, int32_t mode, const char* where) {
+    std::string what = "mode " + std::to_string(mode) + ", " + where + ": every file draws its cell";
+    if (!blank.empty()) what += " (blank: " + blank.front() + (blank.size() > 1 ? " and others)" : ")");
+    Check(blank.empty(), what.c_str());
+}
+
 bool SaveSheet(const Canvas& sheet, const std::string& path) {
     DibHandle dib = BitmapToDib(sheet.Bitmap(), nullptr);
     int32_t result = dib != nullptr ? WriteBmpFile(dib, path.c_str()) : ResultDibGeneralError;
@@ -160,11 +176,14 @@ int main(int argc, char** argv) {
         if (!Check(sheet.Ok(), "sheet made")) break;
         // The screen's cells.
         CreateCellFonts(sheet.Dc(), ScreenDpi, ScreenDpi);
+        std::vector<std::string> blank;
         for (size_t i = 0; i < files.size(); ++i) {
             int32_t x = gap + int32_t(i % Columns) * (cellW + gap), y = gap + int32_t(i / Columns) * (cellH + gap);
             RECT cell = {x, y, x + cellW, y + cellH};
             DrawFileCell(sheet.Dc(), cell, files[i], 0, ScreenDpi, mode);
+            if (DrawnPixels(sheet, cell) < LeastDrawnPixels) blank.push_back(files[i]);
         }
+        CheckNoneBlank(blank, mode, "screen");
         // The printer's cells at 300 dpi, each shrunk onto the sheet below a dividing rule.
         RECT rule = {0, blockH + 16, sheet.Width(), blockH + 20};
         FillRect(sheet.Dc(), &rule, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -173,14 +192,17 @@ int main(int argc, char** argv) {
         CreateCellFonts(paper.Dc(), PrinterDpi, PrinterDpi);
         SetStretchBltMode(sheet.Dc(), HALFTONE);
         SetBrushOrgEx(sheet.Dc(), 0, 0, nullptr);
+        blank.clear();
         for (size_t i = 0; i < files.size(); ++i) {
             RECT whole = {0, 0, printW, printH};
             FillRect(paper.Dc(), &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
             DrawFileCell(paper.Dc(), whole, files[i], 1, PrinterDpi, mode);
+            if (DrawnPixels(paper, whole) < LeastDrawnPixels) blank.push_back(files[i]);
             int32_t x = gap + int32_t(i % Columns) * (cellW + gap);
             int32_t y = blockH + 40 + int32_t(i / Columns) * (cellH + gap);
             StretchBlt(sheet.Dc(), x, y, cellW, cellH, paper.Dc(), 0, 0, printW, printH, SRCCOPY);
         }
+        CheckNoneBlank(blank, mode, "paper");
         std::string out = std::string(argv[3]) + "\\sheet-mode-" + std::to_string(mode) + ".bmp";
         Check(SaveSheet(sheet, out), ("sheet saved: " + out).c_str());
     }

@@ -61,7 +61,6 @@ void CheckAboutBox(const std::string& shots) {
     snprintf(expected, sizeof expected, "Microsoft Windows NT %lu.%lu (Build: %lu)", version & 0xFF, (version >> 8) & 0xFF,
              (version >> 16) & 0x7FFF);
     Check(windows == expected, ("About: the Windows line, " + windows).c_str());
-    Sleep(300);
     SaveScreenshot(about, (shots + "\\about.bmp").c_str());
     Click(about, IDOK);
     Check(WaitUntil([&] { return !IsWindow(about); }), "About: OK closes it");
@@ -92,8 +91,10 @@ int Run(const std::string& source, const std::string& scratch, const std::string
             CheckEqual(ContentsEntries(help), HelpPages, "F1: the help's contents are in its tree");
         CheckAboutBox(shots);
         PostMessageA(mainWindow, WM_CLOSE, 0, 0);
-        Check(WaitForSingleObject(program.hProcess, StartLimitMs) == WAIT_OBJECT_0 && (help == nullptr || !IsWindow(help)),
-              "closing the program closes the help window");
+        // The help window lives in the program's process, so it goes with it either way: what can
+        // be seen from here is that an open help window does not keep the program from ending.
+        Check(WaitForSingleObject(program.hProcess, StartLimitMs) == WAIT_OBJECT_0,
+              "closing the program with its help window open ends it");
     }
     EndProgram();
     return Finish();

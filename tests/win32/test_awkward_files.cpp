@@ -409,7 +409,7 @@ std::unique_ptr<Canvas> ClientShot() {
     RECT client;
     GetClientRect(mainWindow, &client);
     MapWindowPoints(mainWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    return ScreenCanvas(client);
+    return SteadyScreenCanvas(client);
 }
 
 void Key(WPARAM key) {
@@ -478,10 +478,9 @@ void CheckTableOfContents(const std::string& shots) {
     }
     Send(tree, TVM_SELECTITEM, TVGN_CARET, 0);
     RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    Sleep(300);
     RECT treeRect;
     GetWindowRect(tree, &treeRect);
-    std::unique_ptr<Canvas> shot = ScreenCanvas(treeRect);
+    std::unique_ptr<Canvas> shot = SteadyScreenCanvas(treeRect);
     if (shot) shot->SaveBmp((shots + "\\awkward-contents.bmp").c_str());
     RemoteBlock remote(sizeof(RECT));
     int checked = 0;

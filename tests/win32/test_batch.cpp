@@ -119,6 +119,19 @@ void ZeroTotal(HWND owner) {
     CloseBatchStatus();
 }
 
+const DWORD LimitMs = 15000;
+
+// Polls the batch, as a batch does between designs, until `condition` holds; false when it has
+// not within the limit.
+template <typename Condition> bool PollUntil(Condition condition) {
+    for (DWORD start = GetTickCount(); !condition();) {
+        if (GetTickCount() - start > LimitMs) return false;
+        Sleep(5);
+        PollBatchStatus();
+    }
+    return true;
+}
+
 // The icon swaps on each tick of timer 6001, and the real timer reaches the dialog through the
 // polls; no other timer of the dialog swaps it.
 void Animation(HWND owner) {
@@ -146,17 +159,11 @@ void Animation(HWND owner) {
     InvalidateRect(owner, nullptr, TRUE);
     owned = OwnerLog();
     HICON before = ShownIcon(dialog);
-    bool swapped = false;
-    for (int i = 0; i < 400 && !swapped; ++i) {
-        Sleep(5);
-        PollBatchStatus();
-        swapped = ShownIcon(dialog) != before;
-    }
-    Check(swapped, "animation: the dialog's timer ticks through the polls");
-    for (int i = 0; i < 10; ++i) {
-        Sleep(5);
-        PollBatchStatus();
-    }
+    Check(PollUntil([&] { return ShownIcon(dialog) != before; }), "animation: the dialog's timer ticks through the polls");
+    // Once more: the polls have let the dialog's timer through twice, and the main window's
+    // faster timer has had every chance to tick meanwhile.
+    HICON now = ShownIcon(dialog);
+    Check(PollUntil([&] { return ShownIcon(dialog) != now; }), "animation: and ticks again");
     CheckEqual(owned.timerTicks, 0, "pump: the main window's timer waits while a batch runs");
     CheckEqual(owned.posted, 0, "pump: so does a message posted to it");
     Check(owned.paints > 0, "pump: the main window is still painted");
@@ -164,7 +171,7 @@ void Animation(HWND owner) {
 
     MSG message;
     bool quit = false;
-    for (int i = 0; i < 400 && (owned.posted == 0 || owned.timerTicks == 0); ++i) {
+    for (DWORD start = GetTickCount(); (owned.posted == 0 || owned.timerTicks == 0) && GetTickCount() - start <= LimitMs;) {
         Sleep(5);
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) quit = message.wParam == 7;
@@ -183,6 +190,7 @@ struct Driver {
     void (*steps)(HWND dialog);
     UINT_PTR timer;
     bool ran;
+    int looks; // ticks of the timer so far
 } driver;
 
 BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
@@ -194,6 +202,7 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
 }
 
 void CALLBACK DriveDialog(HWND, UINT, UINT_PTR id, DWORD) {
+    ++driver.looks;
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
     if (dialog == nullptr) return; // not up yet: the next tick looks again
@@ -203,7 +212,7 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 void Drive(void (*steps)(HWND dialog)) {
-    driver = Driver{steps, 0, false};
+    driver = Driver{steps, 0, false, 0};
     driver.timer = SetTimer(nullptr, 0, 20, DriveDialog);
 }
 
@@ -342,13 +351,16 @@ void DesignBatch(HWND owner) {
     work = Work();
     Drive(Refuse);
     ran = RunDesignBatch(owner, "PES Fit Hoop", 0, true, 1, 1, Worker, &work, &results);
+    // The driver's timer looks twice more after the batch has returned: it must find no dialog.
     MSG message;
-    for (int i = 0; i < 5; ++i) { // give the driver's timer its chance: it must find no dialog
+    int looks = driver.looks;
+    for (DWORD start = GetTickCount(); driver.looks < looks + 2 && GetTickCount() - start <= LimitMs;) {
         Sleep(25);
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     }
     KillTimer(nullptr, driver.timer);
-    Check(!ran && !driver.ran && work.numbers.empty(), "batch: with no designs nothing is shown or run");
+    Check(!ran && driver.looks >= looks + 2 && !driver.ran && work.numbers.empty(),
+          "batch: with no designs nothing is shown or run");
 }
 
 void EndSound() {

@@ -225,6 +225,23 @@ void Pump() {
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
 }
 
+// Pumps this thread's messages until `condition` holds, for at most 15 seconds. Under Wine the
+// X server's answer to a move or a maximize comes back later as messages of its own.
+template <typename Condition> bool PumpUntil(Condition condition) {
+    const DWORD LimitMs = 15000, PollMs = 25;
+    for (DWORD waited = 0; waited <= LimitMs; waited += PollMs) {
+        Pump();
+        if (condition()) return true;
+        Sleep(PollMs);
+    }
+    Pump();
+    return condition();
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 RECT NormalPosition(HWND window) {
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
@@ -246,7 +263,10 @@ void CheckWindowPlacement() {
     if (!Check(window != nullptr, "a window opens (needs a display)")) return;
     Check(restore(window) == FALSE, "RestoreWindowPlacement without a saved position answers false");
     MoveWindow(window, 30, 40, 600, 400, TRUE);
-    Pump();
+    const RECT moved = {30, 40, 630, 440};
+    RECT shown = {};
+    Check(PumpUntil([&] { return GetWindowRect(window, &shown) && SameRect(shown, moved) && SameRect(NormalPosition(window), moved); }),
+          "the window is where it was moved");
     RECT normal = NormalPosition(window);
     Check(save(window) != FALSE, "SaveWindowPlacement answers true");
     char expected[100];
@@ -255,7 +275,8 @@ void CheckWindowPlacement() {
     Check(IniValue("Wren-Catalog", "Window Size") == expected && IniValue("Wren-Catalog", "Window State") == "Normal",
           "a normal window saves its position and \"Normal\"");
     ShowWindow(window, SW_MAXIMIZE);
-    Pump();
+    Check(PumpUntil([&] { return IsZoomed(window) && SameRect(NormalPosition(window), normal); }),
+          "the window is maximized and keeps its normal position");
     save(window);
     Check(IniValue("Wren-Catalog", "Window Size") == expected &&
               IniValue("Wren-Catalog", "Window State") == "Maximized",
@@ -266,7 +287,8 @@ void CheckWindowPlacement() {
     WritePrivateProfileStringA("Wren-Catalog", "Window State", "Maximized", ini.c_str());
     window = MakeWindow(false);
     Check(restore(window) != FALSE, "RestoreWindowPlacement answers true");
-    Pump();
+    const RECT stored = {10, 20, 810, 620};
+    PumpUntil([&] { return IsZoomed(window) && SameRect(NormalPosition(window), stored); });
     RECT restored = NormalPosition(window);
     Check(IsZoomed(window) && restored.left == 10 && restored.top == 20 && restored.right == 810 &&
               restored.bottom == 620,
@@ -276,7 +298,7 @@ void CheckWindowPlacement() {
     WritePrivateProfileStringA("Wren-Catalog", "Window State", "Minimized", ini.c_str());
     window = MakeWindow(false);
     restore(window);
-    Pump();
+    PumpUntil([&] { return !IsIconic(window) && !IsZoomed(window) && IsWindowVisible(window); });
     Check(!IsIconic(window) && !IsZoomed(window) && IsWindowVisible(window),
           "a stored \"Minimized\" restores as a normal window");
     DestroyWindow(window);
@@ -285,7 +307,8 @@ void CheckWindowPlacement() {
     for (const char* value : damaged) {
         WritePrivateProfileStringA("Wren-Catalog", "Window Size", value, ini.c_str());
         window = MakeWindow(true);
-        Pump();
+        const RECT made = {100, 100, 400, 300};
+        PumpUntil([&] { return SameRect(NormalPosition(window), made); });
         RECT before = NormalPosition(window);
         char what[100];
         snprintf(what, sizeof what, "a Window Size of \"%s\" is not applied", value);

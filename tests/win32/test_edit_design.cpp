@@ -102,6 +102,17 @@ PageLayout Layout() { return PageLayout{ScreenPixelsPerInch()}; }
 
 void Select(Cell cell) { ClickInto(Layout().Cell(cell)); }
 
+// The file of a cell as "Delete File" names it, answered No; empty when no question comes.
+std::string FileDeleteNames(Cell cell) {
+    Select(cell);
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_DELETE_FILE, 0), 0);
+    HWND box = WaitForMessage("Are you sure you want to delete");
+    if (box == nullptr) return "";
+    std::string text = ControlText(GetDlgItem(box, MessageTextId));
+    Answer(box, IDNO);
+    return text;
+}
+
 void Edit(Cell cell) {
     Select(cell);
     PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_EDIT_FILE, 0), 0);
@@ -219,7 +230,8 @@ void CheckConversions(const std::string& scratch, const std::string& designs) {
           ("convert: the DST design is converted to PES beside it and handed over: " + opened).c_str());
     CheckCommandLine(scratch, before, opened, "convert");
     Check(WaitUntil([&] { return EndsWithMark(ReadFileText(saved)); }, WatchLimitMs), "convert: the program saves the work file");
-    Sleep(3000); // the watch's next look renames the catalog's entry to the work file
+    Check(WaitUntil([&] { return EndsWithName(FileDeleteNames(ConvertCell), "a1-convert.pes"); }, WatchLimitMs),
+          "convert: the watch's next look makes the saved work file the catalog's entry");
 
     DeleteFileA((scratch + "\\fakeedit.save").c_str());
     before = LogLines(scratch).size();
@@ -321,7 +333,6 @@ void SettingsScreenshots(const std::string& shots) {
     PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(CMD_SETTINGS, 0), 0);
     HWND settings = WaitForDialogWith("Settings", IDC_SETTINGS_TABS, 0, StepLimitMs);
     if (!Check(settings != nullptr, "Settings: the File menu's command opens \"Settings\"")) return;
-    Sleep(300);
     SaveScreenshot(settings, (shots + "\\settings-file-types.bmp").c_str());
     HWND types = GetDlgItem(settings, IDC_FILE_TYPES);
     int dst = int(Send(types, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("DST")));
@@ -330,14 +341,13 @@ void SettingsScreenshots(const std::string& shots) {
     Click(settings, IDC_EDIT);
     HWND toOpen = WaitForDialogWith("To Open DST Files:", IDC_PROGRAM_NAME, 0, StepLimitMs);
     if (Check(toOpen != nullptr, "Settings: Edit opens \"To Open DST Files:\"")) {
-        Sleep(300);
         SaveScreenshot(toOpen, (shots + "\\settings-to-open.bmp").c_str());
         Answer(toOpen, IDCANCEL);
     }
     HWND tabs = GetDlgItem(settings, IDC_SETTINGS_TABS);
     Send(tabs, TCM_SETCURFOCUS, 1, 0);
-    Sleep(300);
-    Check(IsWindowVisible(GetDlgItem(settings, IDC_INCHES)) != 0, "Settings: the second tab shows the options");
+    Check(WaitUntil([&] { return IsWindowVisible(GetDlgItem(settings, IDC_INCHES)) != 0; }),
+          "Settings: the second tab shows the options");
     SaveScreenshot(settings, (shots + "\\settings-options.bmp").c_str());
     Answer(settings, IDCANCEL);
 }

@@ -316,13 +316,14 @@ struct Dialog {
         ClickAt(tree, hit.pt);
         return true;
     }
-    // Ticks an item's red box and waits until its state and the count have followed.
-    // A click that never reached the tree (the state did not move at all) is given once more.
+    // Ticks an item's red box and waits until its state and the count have followed. A click
+    // that never reached the tree (the state did not move at all in the whole wait) is given
+    // once more; a slow one is only waited for, never clicked twice.
     bool Tick(HTREEITEM item, int wantedState, const char* wantedCount) const {
         int before = State(item);
         if (!ClickItem(item, TVHT_ONITEMSTATEICON)) return false;
         auto followed = [&] { return State(item) == wantedState && Count() == wantedCount; };
-        if (WaitUntil(followed, 3000)) return true;
+        if (WaitUntil(followed)) return true;
         if (State(item) == before && !ClickItem(item, TVHT_ONITEMSTATEICON)) return false;
         return WaitUntil(followed);
     }
@@ -451,7 +452,6 @@ void CorpusCatalog(const std::string& corpus, const char* screenshot) {
                   "corpus: unticking one file leaves its folder partly selected");
             Check(dialog.ExpandByClick(pes), "corpus: a click on the button expands a folder");
             TreeView_EnsureVisible(dialog.tree, TreeView_GetChild(dialog.tree, pes));
-            Sleep(300);
             Check(SaveScreenshot(dialog.window, screenshot), "corpus: screenshot of the dialog saved");
             dialog.Click(IDOK);
         },

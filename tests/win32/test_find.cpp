@@ -24,7 +24,7 @@ int SelectedCell() {
     POINT corner = {0, 0};
     ClientToScreen(mainWindow, &corner);
     RECT onScreen = {corner.x, corner.y, corner.x + client.right, corner.y + client.bottom};
-    std::unique_ptr<Canvas> shot = ScreenCanvas(onScreen);
+    std::unique_ptr<Canvas> shot = SteadyScreenCanvas(onScreen);
     if (shot == nullptr) return -1;
     int best = -1;
     double darkest = 0.4;
@@ -74,7 +74,6 @@ bool NotFound(const char* caption, const char* text) {
 
 void WaitForSearch() {
     WaitUntil([] { return FindDialogWith("Batch Status", IDCANCEL) == nullptr && IsWindowEnabled(mainWindow); });
-    Sleep(300);
 }
 
 int Run(const std::string& source, const std::string& scratch) {

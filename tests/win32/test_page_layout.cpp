@@ -53,10 +53,9 @@ bool CheckField(HWND dialog, int id, const char* expected, const char* what) {
 std::unique_ptr<Canvas> SamplePage(HWND dialog) {
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Send(dialog, WM_NULL, 0, 0);
-    Sleep(300);
     RECT page;
     if (!GetWindowRect(GetDlgItem(dialog, rct1), &page)) return nullptr;
-    return ScreenCanvas(page);
+    return SteadyScreenCanvas(page);
 }
 
 int Ink(const Canvas& page) {

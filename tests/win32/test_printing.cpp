@@ -211,7 +211,9 @@ void DialogCancelled() {
     if (dialog == nullptr) return;
     Send(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     bool ended = WaitUntil([&] { return !IsWindow(dialog); });
-    Sleep(500);
+    // A job would have started before the program answers a message sent after the Cancel.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(mainWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, StepLimitMs, &answer);
     Check(ended && IsWindowEnabled(mainWindow) && FindDialogWith("Printing Catalog", IDC_PRINTING_PAGE) == nullptr,
           "dialog cancelled: no job starts and the main window stays enabled");
 }

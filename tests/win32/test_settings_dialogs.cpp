@@ -433,7 +433,6 @@ void FileTypeActionAsks() {
                 Check(WaitUntil([&] { return Text(search, IDC_SEARCH_LINE2).find("searching [") == 0; }) &&
                           IsWindowEnabled(dialog) == FALSE,
                       "its second line names the drive, and the dialog is disabled meanwhile");
-                Sleep(300);
                 Click(search, IDCANCEL);
                 Check(Gone(search), "Cancel ends the search");
                 Check(WaitForDialog("File Not Found", MessageTextId, 1000) == nullptr && Text(dialog, IDC_PROGRAM_PATH).empty(),

@@ -20,7 +20,6 @@ namespace {
 
 const DWORD StepLimitMs = 5000, PollMs = 20;
 // A posted request is handled by the window's thread; a call that takes longer waited on something.
-const DWORD QuickCallMs = 1000;
 const char DefaultTitle[] = "Convert Status";
 const char DontTouchText[] =
     "Wren Tools is running your embroidery software. \nPlease DO NOT use your mouse or keyboard.  \n\n"
@@ -67,11 +66,40 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD limitMs = StepLimit
     return condition();
 }
 
-// Runs a call and answers how long it took.
-DWORD Timed(const std::function<void()>& call) {
-    DWORD start = GetTickCount();
-    call();
-    return GetTickCount() - start;
+DWORD WINAPI RunCall(LPVOID call) {
+    (*static_cast<const std::function<void()>*>(call))();
+    return 0;
+}
+
+// Runs `call` on a thread of its own: true when it has returned within the step limit. Meanwhile
+// this thread pumps no messages, so a call that waited for one of this thread's windows would not.
+bool Returns(const std::function<void()>& call) {
+    HANDLE worker = CreateThread(nullptr, 0, RunCall, const_cast<std::function<void()>*>(&call), 0, nullptr);
+    if (worker == nullptr) return false;
+    // A call that never returns leaves its thread behind: the check fails and the test goes on.
+    bool returned = WaitForSingleObject(worker, StepLimitMs) == WAIT_OBJECT_0;
+    CloseHandle(worker);
+    return returned;
+}
+
+// Runs `call` on a thread of its own while the thread of `window` is held still (suspended): true
+// when the call returns all the same, so it never waits for the window to answer.
+bool ReturnsWhileWindowHeld(HWND window, const std::function<void()>& call) {
+    HANDLE windowThread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(window, nullptr));
+    if (windowThread == nullptr) return false;
+    if (SuspendThread(windowThread) == DWORD(-1)) {
+        CloseHandle(windowThread);
+        return false;
+    }
+    HANDLE worker = CreateThread(nullptr, 0, RunCall, const_cast<std::function<void()>*>(&call), 0, nullptr);
+    bool returned = worker != nullptr && WaitForSingleObject(worker, StepLimitMs) == WAIT_OBJECT_0;
+    ResumeThread(windowThread);
+    CloseHandle(windowThread);
+    if (worker != nullptr) {
+        WaitForSingleObject(worker, StepLimitMs); // once the window runs again, a waiting call ends
+        CloseHandle(worker);
+    }
+    return returned;
 }
 
 // Every visible status window of this process (a dialog with the message control).
@@ -146,9 +174,9 @@ void ClickWhereTheCursorIs() {
 void FirstWindowOpensCentred() {
     Check(getEvent() == StatusClosed && closeStatus() == 0, "before any open the state is closed and Close finds nothing");
     LONG opened = -1;
-    DWORD took = Timed([&] { opened = openStatus(ownWindow, "", 0, 0); });
+    bool returned = Returns([&] { opened = openStatus(ownWindow, "", 0, 0); });
     CheckEqual(opened, StatusRunning, "OpenStatusDialogBox answers 0 (running)");
-    Check(took < StepLimitMs, "and returns although the calling thread never pumps its window");
+    Check(returned, "and returns although the owner window's thread never pumps its messages");
     HWND dialog = StatusWindow();
     if (!Check(dialog != nullptr, "a status window shows")) return;
     Check(Text(dialog) == DefaultTitle, "an empty title leaves the caption \"Convert Status\"");
@@ -182,12 +210,12 @@ void FirstWindowOpensCentred() {
     Check(ItemText(dialog, IDC_STATUS_COUNT) == "1 out of 0 Files Processed...", "and writes the count line with the total 0");
 
     LONG closed = 0;
-    took = Timed([&] { closed = closeStatus(); });
+    returned = Returns([&] { closed = closeStatus(); });
     Check(closed != 0, "CloseStatusDialogBox answers nonzero with a window open");
     Check(!IsWindow(dialog) && getEvent() == StatusClosed && StatusWindow() == nullptr,
           "when it returns the window is gone and the state is closed (2)");
     Check(TopLeft() == Pair(rect.left, rect.top), "the position kept is where the window was");
-    Check(took < StepLimitMs && closeStatus() == 0, "a second close finds no window and answers 0");
+    Check(returned && closeStatus() == 0, "a second close finds no window and answers 0");
 }
 
 // A title, a total and a count; updates, the file line and both forms; Cancel pressed with the
@@ -204,19 +232,20 @@ void ClientDrivesTheWindow() {
               SendDlgItemMessageA(dialog, IDC_STATUS_PROGRESS, PBM_GETRANGE, FALSE, 0) == 10,
           "the count line, and the progress bar from 0 to 10 at 3");
 
-    DWORD took = Timed([&] {
-        updateStatus(7);
-        setFileName("C:\\Designs\\Roses & Leaves.pes");
-    });
-    Check(took < QuickCallMs, "update and file name return at once");
+    Check(ReturnsWhileWindowHeld(dialog,
+                                 [&] {
+                                     updateStatus(7);
+                                     setFileName("C:\\Designs\\Roses & Leaves.pes");
+                                 }),
+          "update and file name return at once, while the window cannot answer");
     Check(WaitUntil([&] {
               return ItemText(dialog, IDC_STATUS_COUNT) == "7 out of 10 Files Processed..." && ProgressPosition(dialog) == 7 &&
                      ItemText(dialog, IDC_STATUS_FILE) == "C:\\Designs\\Roses & Leaves.pes";
           }),
           "the window shows 7 out of 10 with the bar at 7, and the file line");
 
-    took = Timed([&] { setDontTouch(0); });
-    Check(took < QuickCallMs, "SetStatusDialogDontTouchMessage(0) returns at once");
+    Check(ReturnsWhileWindowHeld(dialog, [&] { setDontTouch(0); }),
+          "SetStatusDialogDontTouchMessage(0) returns at once, while the window cannot answer");
     Check(WaitUntil([&] {
               return Visible(dialog, IDCANCEL) && Visible(dialog, IDC_STATUS_ICON) && !Visible(dialog, IDC_STATUS_MESSAGE) &&
                      !Visible(dialog, IDC_STATUS_ANIMATION);
@@ -246,12 +275,11 @@ void ClientDrivesTheWindow() {
     SetWindowPos(dialog, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Check(closeStatus() != 0 && !IsWindow(dialog) && getEvent() == StatusClosed, "close after Cancel: gone, state 2");
     Check(TopLeft() == "200,150", "GetStatusDialogBoxTopLeft answers where the window was moved to");
-    took = Timed([&] {
-        updateStatus(5);
-        setFileName("late.pes");
-        setDontTouch(0);
-    });
-    Check(took < QuickCallMs && StatusWindow() == nullptr && getEvent() == StatusClosed,
+    Check(Returns([&] {
+              updateStatus(5);
+              setFileName("late.pes");
+              setDontTouch(0);
+          }) && StatusWindow() == nullptr && getEvent() == StatusClosed,
           "update, file name and form calls without a window do nothing");
 
     CheckEqual(openStatus(nullptr, "Again", 5, 0), StatusRunning, "a reopen answers 0, the earlier Cancel forgotten");

@@ -146,6 +146,12 @@ inline void ClickAt(HWND window, POINT point) {
     POINT screen = point;
     ClientToScreen(window, &screen);
     SetCursorPos(screen.x, screen.y);
+    // Controls that tell a click from a drag look at where the cursor is: under Wine the move
+    // reaches the X server a little later, so the click waits until the cursor is there.
+    POINT cursor = {};
+    for (int waited = 0; waited < 5000 && !(GetCursorPos(&cursor) && cursor.x == screen.x && cursor.y == screen.y);
+         waited += 10)
+        Sleep(10);
     LPARAM at = MAKELPARAM(point.x, point.y);
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(window, WM_LBUTTONUP, 0, at);
