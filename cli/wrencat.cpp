@@ -270,10 +270,15 @@ int ConvertToPath(int argc, char** argv) {
     SplitCriteria criteria;
     if (split && target != FileTypeNone && SplitCriteriaFor(target, &criteria)) {
         file.design->splitCriteria = &criteria;
-        int32_t cut = SplitDesign(file.design);
-        if (cut == SplitTooManyParts || cut == SplitNoMemory) {
-            fprintf(stderr, "%s: %s; nothing written\n", in,
-                    cut == SplitTooManyParts ? "splitting would need more than 9 parts" : "no memory to split");
+        int32_t needed = 0;
+        int32_t cut = SplitDesign(file.design, &needed);
+        if (cut == SplitTooManyParts) {
+            fprintf(stderr, "%s: splitting would need %s%d parts, more than 9 parts; nothing written\n", in,
+                    needed >= SplitPartsCounted ? "at least " : "", int(needed));
+            return 1;
+        }
+        if (cut == SplitNoMemory) {
+            fprintf(stderr, "%s: no memory to split; nothing written\n", in);
             return 1;
         }
         if (cut == SplitDone) return WriteParts(file.design, out, target);

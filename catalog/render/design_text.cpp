@@ -109,18 +109,26 @@ void FormatSewSummary(const DesignInfo* info, char* text, int32_t size) {
     Append(text, size, piece);
 }
 
+namespace {
+NoticeTextSource noticeSource = nullptr;
+}
+
+void SetNoticeTextSource(NoticeTextSource source) { noticeSource = source; }
+
 int32_t FormatDesignNotice(const DesignInfo* info, char* text, int32_t size) {
     if (size <= 0) return 0;
     text[0] = 0;
     if (info == nullptr || !DesignNotifications) return 0;
-    if (info->noCardData)
-        Append(text, size, "No Card Data");
-    else if (info->badCardData)
-        Append(text, size, "Bad Card Data??");
-    if (info->tooManyColours) {
+    auto add = [&](int32_t id, const char* builtIn) {
+        char line[DesignNoticeSize];
         if (text[0] != 0) Append(text, size, "\n");
-        Append(text, size, "Too many colors");
-    }
+        Append(text, size, noticeSource != nullptr && noticeSource(id, line, sizeof line) ? line : builtIn);
+    };
+    if (info->noCardData)
+        add(NoticeNoCardData, "No Card Data");
+    else if (info->badCardData)
+        add(NoticeBadCardData, "Bad Card Data??");
+    if (info->tooManyColours) add(NoticeTooManyColours, "Too many colors");
     return int32_t(strlen(text));
 }
 

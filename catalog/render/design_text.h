@@ -51,6 +51,13 @@ void FormatStitchCount(int32_t count, bool unknown, char* text, int32_t size);
 // inches unless DisplayMillimetres, with "*" after the size when `sizeAsterisk`. Always terminated.
 void FormatSewSummary(const DesignInfo* info, char* text, int32_t size);
 
+// The notices' numbers in the program's string table, and where their texts come from: the text
+// of number `id` into `text`, or false to keep the text built in here.
+enum : int32_t { NoticeNoCardData = 609, NoticeBadCardData = 610, NoticeTooManyColours = 612 };
+// The program installs its string table at start-up; other hosts keep the built-in texts.
+typedef bool (*NoticeTextSource)(int32_t id, char* text, int32_t size);
+void SetNoticeTextSource(NoticeTextSource source);
+
 // The notice lines over a picture, joined with line feeds ("No Card Data" or "Bad Card Data??",
 // then "Too many colors"); empty when there is nothing to say, for a null info, or when
 // DesignNotifications is off. Answers the text's length.

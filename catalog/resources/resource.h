@@ -15,6 +15,9 @@
 #define IDS_VERSION_QUERY 605     // "\StringFileInfo\040904b0\"
 #define IDS_VERSION_ERROR 606     // "Error %lu"
 #define IDS_WRONG_VERSION 607     // the message of a failed library version check
+#define IDS_NO_CARD_DATA 609     // "No Card Data", a notice over a design's picture
+#define IDS_BAD_CARD_DATA 610    // "Bad Card Data??"
+#define IDS_TOO_MANY_COLOURS 612 // "Too many colors"
 #define IDS_DELETE_QUESTION 614   // "Are you sure you want to delete the following file from your disk?..."
 #define IDS_DELETE_FAILED 615     // "Cannot delete %s from your disk..."
 #define IDS_NO_ASSOCIATION 616    // "There is no application associated with this file name extension."

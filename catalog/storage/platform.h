@@ -13,8 +13,14 @@ enum : int32_t { BuiltInDesignResource = 107 };
 // false when there is none. The bytes live as long as the program.
 bool FindProgramResource(int32_t number, const uint8_t** start, size_t* size);
 
-// Renames `from` to `to`, replacing an existing `to` in one step.
+// Renames `from` to `to`, replacing an existing `to` in one step; the file keeps the spelling the
+// existing `to` had, whatever the case of the name asked for.
 bool ReplaceFileWith(const char* from, const char* to);
+
+// `path` with each folder and file name spelt as the system stores it, where a name differs from
+// the stored one only in case (a case-blind system finds "Rose.PES" as "rose.pes"); names it does
+// not find stay as given. Into `out` (`size` bytes); false when it does not fit.
+bool StoredPathSpelling(const char* path, char* out, size_t size);
 
 // Creates `path` for writing only when no file of that name exists yet; null otherwise.
 FILE* CreateNewFile(const char* path);

@@ -21,6 +21,14 @@ bool FindProgramResource(int32_t number, const uint8_t** start, size_t* size) {
 
 bool ReplaceFileWith(const char* from, const char* to) { return rename(from, to) == 0; }
 
+// Names here are found only in their own case: a path that names a file is spelt as stored.
+bool StoredPathSpelling(const char* path, char* out, size_t size) {
+    size_t length = strlen(path);
+    if (length + 1 > size) return false;
+    memmove(out, path, length + 1);
+    return true;
+}
+
 FILE* CreateNewFile(const char* path) {
     int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (descriptor < 0) return nullptr;

@@ -187,6 +187,8 @@ bool RewriteArchive(const char* zipPath, const char* dropName, bool dropMustExis
     std::vector<bool> drop(old.Entries().size(), false);
     size_t dropped = dropName != nullptr ? MarkEntries(old, dropName, &drop) : 0;
     if (dropMustExist && dropped == 0) return false;
+    // A new entry never steps out of the archive when it is unpacked; one already there keeps its name.
+    if (added != nullptr && dropped == 0 && !IsSafeEntryName(added->name)) return false;
 
     std::string temporary;
     FILE* file = CreateFileBeside(zipPath, &temporary);
@@ -369,8 +371,50 @@ bool MakeVirtualZipPath(char* out, const char* zipPath, const char* entry) {
 bool ChangePathExtension(const char* path, const char* extension, char* out) {
     EntryPath parts;
     if (!SplitVirtualZipPath(path, parts.zip, parts.entry)) return ReplaceExtension(path, extension, out, ZipPathSize);
-    char entry[ZipNameSize];
-    return ReplaceExtension(parts.entry, extension, entry, sizeof entry) && MakeVirtualZipPath(out, parts.zip, entry);
+    char entry[ZipNameSize], safe[ZipNameSize];
+    return ReplaceExtension(parts.entry, extension, entry, sizeof entry) &&
+           MakeSafeEntryName(entry, safe, sizeof safe) && MakeVirtualZipPath(out, parts.zip, safe);
+}
+
+bool MakeSafeEntryName(const char* entry, char* out, size_t size) {
+    std::vector<std::string> steps;
+    std::string step;
+    for (const char* at = entry;; ++at) {
+        if (*at != 0 && !IsSeparator(*at)) {
+            step += *at;
+            continue;
+        }
+        bool drive = steps.empty() && step.size() == 2 && step[1] == ':';
+        if (step == "..") {
+            if (!steps.empty()) steps.pop_back();
+        } else if (!step.empty() && step != "." && !drive) {
+            steps.push_back(step);
+        }
+        step.clear();
+        if (*at == 0) break;
+    }
+    std::string name;
+    for (const std::string& kept : steps) name += (name.empty() ? "" : "/") + kept;
+    return !name.empty() && CopyPart(out, size, name.c_str(), name.size());
+}
+
+bool IsSafeEntryName(const char* entry) {
+    char safe[ZipNameSize];
+    return MakeSafeEntryName(entry, safe, sizeof safe) && strcmp(safe, entry) == 0;
+}
+
+bool StoredDesignPath(const char* path, char* out) {
+    EntryPath parts;
+    if (!SplitVirtualZipPath(path, parts.zip, parts.entry)) return StoredPathSpelling(path, out, ZipPathSize);
+    char zip[ZipPathSize];
+    if (!StoredPathSpelling(parts.zip, zip, sizeof zip)) return false;
+    ZipReader reader;
+    long index = reader.Open(zip) == ZipOk ? FindEntry(reader, parts.entry) : -1;
+    char stored[ZipNameSize * 3];
+    if (index >= 0) AnsiEntryName(reader.Entries()[size_t(index)], stored, sizeof stored);
+    // The stored name only when it is the same name in another case.
+    const char* entry = index >= 0 && strlen(stored) == strlen(parts.entry) ? stored : parts.entry;
+    return MakeVirtualZipPath(out, zip, entry);
 }
 
 int32_t ReadZipEntry(const char* path, uint8_t** bytes, size_t* count) {
@@ -457,6 +501,9 @@ bool IsZipEntryReadOnly(const char* path) {
 bool ZipEntryWorkPath(const char* path, const char* extension, char* out) {
     EntryPath parts;
     if (!SplitVirtualZipPath(path, parts.zip, parts.entry)) return false;
+    // The work file takes the entry's name as its archive spells it.
+    char stored[ZipPathSize];
+    if (StoredDesignPath(path, stored)) SplitVirtualZipPath(stored, nullptr, parts.entry);
     const char* name = SafeBaseName(parts.entry);
     char folder[ZipPathSize];
     if (name == nullptr || !TemporaryFolder(folder, sizeof folder)) return false;

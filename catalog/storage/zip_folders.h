@@ -40,8 +40,21 @@ bool IsVirtualZipPath(const char* path);
 bool SplitVirtualZipPath(const char* path, char* zipPath, char* entry);
 bool MakeVirtualZipPath(char* out, const char* zipPath, const char* entry);
 // `path` (plain or virtual) with the extension of its file (for an entry, of the entry) replaced
-// by `extension` (no dot), into `out` (ZipPathSize).
+// by `extension` (no dot), into `out` (ZipPathSize). For an entry the new name is a safe one
+// (MakeSafeEntryName): it names an entry still to be written.
 bool ChangePathExtension(const char* path, const char* extension, char* out);
+
+// An entry name that stays inside its archive wherever it is unpacked, into `out` (`size` bytes):
+// backslashes become slashes; empty and "." steps, a leading drive ("C:") and leading slashes go;
+// ".." takes back the step before it, or goes when there is none ("sub/../../a.pes" is "a.pes").
+// False when no name is left or it does not fit. Every entry the program adds has such a name.
+bool MakeSafeEntryName(const char* entry, char* out, size_t size);
+bool IsSafeEntryName(const char* entry);
+
+// A design's path (plain or virtual) spelt as stored: the folders and files as the system spells
+// them, an entry as its archive does ("Pack.zip\Rose\Rose.pes" for the entry "rose/rose.pes" of
+// "pack.zip"). What is not found stays as given. Into `out` (ZipPathSize); false when it does not fit.
+bool StoredDesignPath(const char* path, char* out);
 
 // The largest entry read into memory; an entry announcing more is refused before memory is taken.
 constexpr uint64_t MaxZipEntryBytes = uint64_t(256) << 20;

@@ -23,6 +23,9 @@ const char* const FilesToDisplayTexts[] = {"Converted", "Original", "Both"};
 const int32_t MaxShrinkRead = 50;
 
 // The 1-based position of `text` among `texts`, or 0.
+// The refused splits a summary names; the rest are counted.
+const int32_t NamedRefusedSplits = 5;
+
 int32_t ChoiceOf(const char* text, const char* const* texts, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         if (SameTextIgnoringCase(text, texts[i])) return i + 1;
@@ -56,7 +59,9 @@ void SplitName(const char* path, NameParts* parts) {
 
 bool JoinName(const NameParts& parts, const std::string& base, const std::string& extension, char* out) {
     std::string name = parts.folder + base + (extension.empty() ? "" : "." + extension);
-    if (parts.zip[0] != 0) return name.size() < ZipNameSize && MakeVirtualZipPath(out, parts.zip, name.c_str());
+    char safe[ZipNameSize];
+    if (parts.zip[0] != 0)
+        return MakeSafeEntryName(name.c_str(), safe, sizeof safe) && MakeVirtualZipPath(out, parts.zip, safe);
     if (name.size() + 1 > ZipPathSize) return false;
     memcpy(out, name.c_str(), name.size() + 1);
     return true;
@@ -183,8 +188,9 @@ ConversionChoices LoadConversionChoices(SettingTextRead read) {
     if (read(SettingConvertIfOversized, text, sizeof text))
         choices.fit.convertIfOversized = SameTextIgnoringCase(text, "YES");
     if (read(SettingMinimumHoopMargin, text, sizeof text)) {
+        // A margin too large for any hoop is kept as written: fitting then uses none.
         long margin = strtol(text, nullptr, 10);
-        choices.fit.hoopMargin = int32_t(margin < 0 ? 0 : margin > 500 ? 500 : margin);
+        choices.fit.hoopMargin = int32_t(margin < 0 ? 0 : margin > INT32_MAX ? INT32_MAX : margin);
     }
     return choices;
 }
@@ -206,8 +212,10 @@ void SaveConversionChoices(const ConversionChoices& choices, SettingTextWrite wr
 }
 
 bool MakeOutputName(const char* source, FileTypeId target, bool intoZip, bool split, bool resized, OutputName* out) {
+    // Outputs keep the source's folders and name in their own case, whatever case the path came in.
+    char stored[ZipPathSize];
     NameParts parts;
-    SplitName(source, &parts);
+    SplitName(StoredDesignPath(source, stored) ? stored : source, &parts);
     if (parts.zip[0] != 0 && !intoZip) {
         // Beside the ZIP file, under the entry's own name.
         parts.folder.assign(parts.zip, size_t(PathFileName(parts.zip) - parts.zip));
@@ -270,6 +278,7 @@ void ConversionSummary(const ConversionCounts& counts, bool convertIfOversized, 
         {counts.notRead, "\n\n%d designs could not be successfully read."},
         {counts.objectBased, "\n\n%d designs are object-based and have no stitch data."},
         {counts.notSaved, "\n\n%d designs could not be successfully saved."},
+        {counts.refusedSplitCount, nullptr}, // the refused splits' own lines
         {counts.duplicates,
          "\n\n%d designs were converted but exactly matched a previously converted file, and so were deleted."},
         {counts.notFitting, convertIfOversized ? "\n\n%d designs do not fit in the new hoop."
@@ -280,6 +289,12 @@ void ConversionSummary(const ConversionCounts& counts, bool convertIfOversized, 
     size_t at = size_t(snprintf(text, size, "%d designs were Converted.", int(counts.converted)));
     for (const auto& line : lines) {
         if (line.count == 0 || at >= size) continue;
+        if (line.line == nullptr) {
+            at += size_t(snprintf(text + at, size - at, "%s", counts.refusedSplits.c_str()));
+            int32_t unnamed = counts.refusedSplitCount - NamedRefusedSplits;
+            if (unnamed > 0 && at < size) at += size_t(snprintf(text + at, size - at, "\n... and %d more.", int(unnamed)));
+            continue;
+        }
         at += size_t(snprintf(text + at, size - at, line.line, int(line.count)));
     }
 }
@@ -307,7 +322,8 @@ int32_t ConvertDesignFile(const char* source, const ConversionJob& job, Converte
     if (design->fit == FitNone && !fit.convertIfOversized) {
         outcome = ConvertTooBig;
     } else if (job.split != nullptr) {
-        int32_t cut = SplitDesign(loaded);
+        int32_t cut = SplitDesign(loaded, &design->partsNeeded);
+        if (cut == SplitTooManyParts) CopyShownFileName(source, design->name);
         if (cut == SplitDone) design->partCount = loaded->partCount;
         if (cut == SplitTooManyParts || cut == SplitNoMemory) outcome = ConvertNotSaved;
     }
@@ -344,7 +360,19 @@ void CountConversion(const ConvertedDesign& design, ConversionCounts* counts) {
     case ConvertNotRead: counts->notRead++; break;
     case ConvertObjectBased: counts->objectBased++; break;
     case ConvertTooBig: counts->notFitting++; break;
-    case ConvertNotSaved: counts->notSaved++; break;
+    case ConvertNotSaved:
+        counts->notSaved++;
+        if (design.partsNeeded > 0 && counts->refusedSplitCount++ < NamedRefusedSplits) {
+            char line[DesignNameSize + 96];
+            if (design.partsNeeded >= SplitPartsCounted)
+                snprintf(line, sizeof line, "\n%s: a split would need %d or more parts; at most %d are made.",
+                         design.name, int(SplitPartsCounted), int(SplitPartLimit));
+            else
+                snprintf(line, sizeof line, "\n%s: a split would need %d parts; at most %d are made.", design.name,
+                         int(design.partsNeeded), int(SplitPartLimit));
+            counts->refusedSplits += line;
+        }
+        break;
     case ConvertDuplicate: counts->duplicates++; break;
     case ConvertDone:
         counts->converted++;

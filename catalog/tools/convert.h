@@ -6,7 +6,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+
 #include "design/design.h"
+#include "design/frame.h"
 #include "storage/zip_callbacks.h"
 #include "design/hoops.h"
 #include "tools/split.h"
@@ -64,9 +67,13 @@ bool PartsIdentical(const char* a, const char* b);
 
 struct ConversionCounts {
     int32_t processed, converted, notRead, objectBased, notSaved, duplicates, notFitting, rotated, scaled;
+    // The designs not saved because a split would need too many parts, a line each ("\nName: ...").
+    std::string refusedSplits;
+    int32_t refusedSplitCount;
 };
 
-// The summary of a batch (caption "Converting Files"): its lines for the non-zero counts.
+// The summary of a batch (caption "Converting Files"): its lines for the non-zero counts, and
+// under the not-saved line, the designs a split refused and the parts they would need.
 void ConversionSummary(const ConversionCounts& counts, bool convertIfOversized, char* text, size_t size);
 
 // One design of a conversion batch, from reading to the kept output.
@@ -96,6 +103,8 @@ struct ConvertedDesign {
     int32_t outcome;              // ConvertOutcome
     int32_t fit;                  // FitResult of the design
     int32_t partCount;            // parts written, 0 for a design written whole
+    int32_t partsNeeded;          // a split refused for too many parts: the parts it would need
+    char name[DesignNameSize];    // the design's file name, for the summary
     bool verified;                // every output was read back as a design
     char output[ZipPathSize];     // the file written; for parts, the name they are made from
 };

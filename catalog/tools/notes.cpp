@@ -82,7 +82,10 @@ std::string NoteDateLine(int month, int day, int year) {
     return line;
 }
 
-bool NotePathOf(const char* designPath, char* notePath) { return ChangePathExtension(designPath, "txt", notePath); }
+bool NotePathOf(const char* designPath, char* notePath) {
+    char stored[ZipPathSize];
+    return ChangePathExtension(StoredDesignPath(designPath, stored) ? stored : designPath, "txt", notePath);
+}
 
 std::string NoteSummary(const NoteCounts& counts, int32_t existing) {
     std::string text;

@@ -48,11 +48,14 @@ class Cutter {
     }
 
     int32_t Run();
+    // After a refusal for too many parts: the parts the design would need (SplitPartsCounted at most).
+    int32_t PartsNeeded() const { return needed_; }
 
   private:
     // Ends the current part at (record, colour) and starts the next at (record + 1, nextColour).
-    // False when that would be a tenth part.
-    bool Cut(int32_t lastRecord, int32_t lastColour, int32_t nextColour);
+    // Past the ninth part the cuts are only counted, and the walk goes on to count them all.
+    void Cut(int32_t lastRecord, int32_t lastColour, int32_t nextColour);
+    bool Counting() const { return needed_ > SplitPartLimit; }
     // Takes the inserted colour changes out again and answers `result`.
     int32_t Refuse(int32_t result);
 
@@ -63,18 +66,21 @@ class Cutter {
     bool backUp_;
     DesignPart parts_[DesignPartRoom] = {};
     int32_t partCount_ = 1;
+    int32_t needed_ = 1;       // parts so far, the counted ones too
+    int32_t partFirst_ = 0;    // the current part's first record
     int32_t inserted_[SplitPartLimit] = {}; // positions of inserted colour changes, ascending
     int32_t insertedCount_ = 0;
 };
 
-bool Cutter::Cut(int32_t lastRecord, int32_t lastColour, int32_t nextColour) {
-    if (partCount_ >= SplitPartLimit) return false;
+void Cutter::Cut(int32_t lastRecord, int32_t lastColour, int32_t nextColour) {
+    ++needed_;
+    partFirst_ = lastRecord + 1;
+    if (Counting()) return;
     parts_[partCount_].lastRecord = lastRecord;
     parts_[partCount_].lastColour = lastColour;
     ++partCount_;
     parts_[partCount_].firstRecord = lastRecord + 1;
     parts_[partCount_].firstColour = nextColour;
-    return true;
 }
 
 int32_t Cutter::Run() {
@@ -83,11 +89,11 @@ int32_t Cutter::Run() {
     int32_t lastChange = -1;   // record of the last of them
     int32_t totalAtChange = 0; // the total stitch count there
     bool stitched = false;     // moves and jumps before the first stitch are not counted
-    for (int32_t i = 0; i < design_->recordCount; ++i) {
+    for (int32_t i = 0; i < design_->recordCount && needed_ < SplitPartsCounted; ++i) {
         uint8_t flag = design_->records[i].flag;
         if (flag == ColourChange) {
             if (partColours + 1 > colourLimit_) {
-                if (!Cut(i - 1, changes - 1, changes)) return Refuse(SplitTooManyParts);
+                Cut(i - 1, changes - 1, changes);
                 partColours = 1;
                 partStitches = 0;
             } else {
@@ -105,14 +111,23 @@ int32_t Cutter::Run() {
         // The test comes before the record is counted: a part holds up to limit + 1 records.
         if (stitchLimited_ && partStitches > stitchLimit_) {
             int32_t since = total - totalAtChange;
-            if (backUp_ && since < stitchLimit_ && lastChange > parts_[partCount_].firstRecord) {
+            if (backUp_ && since < stitchLimit_ && lastChange > partFirst_) {
                 // The part ends before the last colour change, which starts the next one.
-                if (!Cut(lastChange - 1, changes - 2, changes - 1)) return Refuse(SplitTooManyParts);
+                Cut(lastChange - 1, changes - 2, changes - 1);
                 partStitches = since;
             } else {
                 // A colour change of the same colour starts the next part here; the record that
                 // was at i moves to i + 1 and is tested and counted in its turn.
-                if (!Cut(i - 1, changes - 1, changes - 1)) return Refuse(SplitTooManyParts);
+                Cut(i - 1, changes - 1, changes - 1);
+                partColours = 1;
+                if (Counting()) {
+                    // Counting only: as if the colour change were there, counted, and the
+                    // record at i came next.
+                    partStitches = 1;
+                    ++total;
+                    --i;
+                    continue;
+                }
                 if (!InsertRecord(design_, i, 0, 0, ColourChange)) return Refuse(SplitNoMemory);
                 inserted_[insertedCount_++] = i;
                 partStitches = 0;
@@ -122,6 +137,7 @@ int32_t Cutter::Run() {
         ++partStitches;
         ++total;
     }
+    if (Counting()) return Refuse(SplitTooManyParts);
     if (partCount_ < 2) return SplitNotNeeded;
     parts_[partCount_].lastRecord = design_->recordCount - 1;
     parts_[partCount_].lastColour = changes - 1;
@@ -194,7 +210,8 @@ bool SaveSplitCriteria(FileTypeId type, const SplitCriteria& criteria, SettingsV
     return write(SplitCriteriaSection, key, text);
 }
 
-int32_t SplitDesign(Design* design) {
+int32_t SplitDesign(Design* design, int32_t* partsNeeded) {
+    if (partsNeeded != nullptr) *partsNeeded = 0;
     if (design == nullptr) return SplitNotNeeded;
     const SplitCriteria* criteria = design->splitCriteria;
     if (criteria == nullptr || !criteria->split || design->records == nullptr) return SplitNotNeeded;
@@ -206,7 +223,9 @@ int32_t SplitDesign(Design* design) {
     design->partCount = 0;
     Cutter cutter(design, colourLimited ? criteria->colourLimit : INT32_MAX, stitchLimited,
                   criteria->stitchLimit, criteria->backUp != 0);
-    return cutter.Run();
+    int32_t result = cutter.Run();
+    if (partsNeeded != nullptr) *partsNeeded = result == SplitTooManyParts ? cutter.PartsNeeded() : 0;
+    return result;
 }
 
 Design* MakeDesignPart(const Design* design, int32_t part) {

@@ -61,8 +61,10 @@ enum SplitResult : int32_t {
 // inserting a ColourChange record where a stitch cut falls inside a colour. Answers a SplitResult.
 // A refused split (SplitTooManyParts, SplitNoMemory) takes its inserted records out again and
 // leaves partCount 0, so the caller can count the design as not saved and write nothing of it. A design
-// without records is not split.
-int32_t SplitDesign(Design* design);
+// without records is not split. A refusal for too many parts gives in `partsNeeded` (when not null)
+// the parts the design would need, SplitPartsCounted when it is that many or more.
+enum : int32_t { SplitPartsCounted = 1000 };
+int32_t SplitDesign(Design* design, int32_t* partsNeeded = nullptr);
 
 // A new design holding part `part` (1..partCount) of a split design, or the whole design for 0 or
 // for a design that is not split; null when memory is short or `part` is beyond the parts. Every

@@ -73,6 +73,31 @@ unzip -l "$out/pack.zip" | grep -q ' knight/copy.bmc$' || { echo "no XXX picture
 "$wrencat" info "$out/pack.zip/knight/copy.xxx" | grep -q ': XXX, 9681 stitches, 8 colours' ||
     { echo "convert into a ZIP:"; "$wrencat" info "$out/pack.zip/knight/copy.xxx"; exit 1; }
 
+# Outputs keep the names the pack stores, whatever case the path came in, and never a name that
+# steps out of the archive: the pack lists only folders it had, and every new entry is safe.
+cp "$corpus/zip/myemb-unicorn-redwork.zip" "$out/unicorn.zip"
+chmod u+w "$out/unicorn.zip"
+"$wrencat" convert --to exp "$out/unicorn.zip/Unicorn-Redwork/Unicorn-Redwork.PES" > /dev/null
+unzip -Z1 "$out/unicorn.zip" | grep -qx 'unicorn-redwork/unicorn-redwork-2.exp' ||
+    { echo "converted entry not under the stored names:"; unzip -Z1 "$out/unicorn.zip"; exit 1; }
+python3 - "$out/hostile.zip" "$out/knight.pes" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as pack:
+    for name in ["../evil.pes", "..\\evil2.pes", "/abs/evil3.pes", "sub/../../evil4.pes", "C:/drive/evil5.pes"]:
+        pack.writestr(zipfile.ZipInfo(name), open(sys.argv[2], "rb").read())
+PY
+for entry in '../evil.pes' '..\evil2.pes' '/abs/evil3.pes' 'sub/../../evil4.pes' 'C:/drive/evil5.pes'; do
+    "$wrencat" convert --to dst "$out/hostile.zip/$entry" > /dev/null
+done
+python3 - "$out/hostile.zip" "$out/unicorn.zip" "$corpus/zip/myemb-unicorn-redwork.zip" <<'PY'
+import sys, zipfile
+names = zipfile.ZipFile(sys.argv[1]).namelist()
+new = [n for n in names if n.endswith(".dst")]
+assert new == ["evil.dst", "evil2.dst", "abs/evil3.dst", "evil4.dst", "drive/evil5.dst"], new
+folders = lambda path: {n.rsplit("/", 1)[0] for n in zipfile.ZipFile(path).namelist() if "/" in n}
+assert folders(sys.argv[2]) == folders(sys.argv[3]), (folders(sys.argv[2]), folders(sys.argv[3]))
+PY
+
 # --split. A design within the target's limits (PCS defaults: 14 colours, 14000 stitches) is
 # written whole under its plain name.
 bunny="$corpus/dst/myemb-big-bunny.dst"

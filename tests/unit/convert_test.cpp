@@ -130,6 +130,9 @@ TEST(ConvertSettings, ReadWithTheirLimitsAndWrittenBack) {
     EXPECT_EQ(choices.target, 0);
     EXPECT_EQ(choices.fit.maximumShrink, DefaultFitSettings().maximumShrink);
     EXPECT_EQ(choices.fit.rotateAllowed, 0);
+    // A margin larger than any hoop is kept as written (fitting then uses none), not cut to 500.
+    settingValues = {{SettingMinimumHoopMargin, "600"}};
+    EXPECT_EQ(LoadConversionChoices(ReadSetting).fit.hoopMargin, 600);
 
     choices.target = FileTypeDst;
     choices.filesToConvert = ConvertSelection;
@@ -182,6 +185,29 @@ ConversionJob JobFor(FileTypeId target) {
     job.fit = DefaultFitSettings();
     job.intoZip = true;
     return job;
+}
+
+TEST(ConvertBatch, ARefusedSplitIsNamedWithThePartsItWouldNeed) {
+    std::string folder = FolderWith("batch-refused", "dst/myemb-big-bunny.dst", "Bunny.dst");
+    std::string source = folder + "/Bunny.dst";
+    SplitCriteria criteria = {1, 0, 0, 1, 1000, 0, 0}; // a part at most every 1000 stitches
+    ConversionJob job = JobFor(FileTypePcs);
+    job.split = &criteria;
+    ConvertedDesign design;
+    ASSERT_EQ(ConvertDesignFile(source.c_str(), job, &design), ConvertNotSaved);
+    EXPECT_GT(design.partsNeeded, int32_t(SplitPartLimit));
+    EXPECT_FALSE(FileIsThere(folder + "/Bunny-a.pcs"));
+
+    ConversionCounts counts = {};
+    for (int k = 0; k < 7; ++k) CountConversion(design, &counts);
+    char text[1000];
+    ConversionSummary(counts, false, text, sizeof text);
+    std::string expected = "0 designs were Converted.\n\n7 designs could not be successfully saved.";
+    std::string line = "\nBunny.dst: a split would need " + std::to_string(design.partsNeeded) +
+                       " parts; at most 9 are made.";
+    for (int k = 0; k < 5; ++k) expected += line;
+    expected += "\n... and 2 more.";
+    EXPECT_EQ(std::string(text), expected);
 }
 
 TEST(ConvertBatch, SecondRunIsADuplicateAndOnlyAKeptOutputFreesTheSource) {

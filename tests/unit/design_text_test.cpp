@@ -151,6 +151,19 @@ TEST_F(DesignText, NoticesInTheirOrderAndOnlyWhenSwitchedOn) {
     storedChoices[SettingDesignNotifications] = 1;
     LoadTextSettings(StoredChoice);
     EXPECT_EQ(Notice(&info), "Too many colors");
+
+    // The words come from the string table where the host has one; a missing string keeps its own.
+    SetNoticeTextSource([](int32_t id, char* text, int32_t size) {
+        if (id == NoticeBadCardData) return false;
+        snprintf(text, size_t(size), "string %d", int(id));
+        return true;
+    });
+    info.noCardData = 1;
+    EXPECT_EQ(Notice(&info), "string 609\nstring 612");
+    info.noCardData = 0;
+    info.badCardData = 1;
+    EXPECT_EQ(Notice(&info), "Bad Card Data??\nstring 612");
+    SetNoticeTextSource(nullptr);
 }
 
 TEST_F(DesignText, DisplaySwitchesAreOnUnlessNo) {

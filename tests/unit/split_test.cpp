@@ -283,6 +283,7 @@ struct LimitCase {
     SplitCriteria criteria;
     int32_t result;
     int32_t partCount;
+    int32_t partsNeeded; // for a refusal: what the summary reports
 };
 
 TEST(Split, NinePartsAtMostAndATenthIsRefused) {
@@ -295,24 +296,29 @@ TEST(Split, NinePartsAtMostAndATenthIsRefused) {
         return records;
     };
     const LimitCase cases[] = {
-        {"nine colours, one per part", blocks(9), Criteria(1, 0), SplitDone, 9},
-        {"ten colours, one per part", blocks(10), Criteria(1, 0), SplitTooManyParts, 0},
-        {"stitches for nine parts", Join({{CC}, Row(9 * 4 - 1 * 8)}), Criteria(0, 3), SplitDone, 9},
-        {"stitches for ten parts", Join({{CC}, Row(10 * 4)}), Criteria(0, 3), SplitTooManyParts, 0},
-        // Part 1 holds 4 counted stitches, each later part an inserted colour change and 3 more.
-        // Limit 0 cuts before every record; the cut must stop rather than run on.
+        {"nine colours, one per part", blocks(9), Criteria(1, 0), SplitDone, 9, 0},
+        {"ten colours, one per part", blocks(10), Criteria(1, 0), SplitTooManyParts, 0, 10},
+        {"twelve colours, one per part", blocks(12), Criteria(1, 0), SplitTooManyParts, 0, 12},
+        {"stitches for nine parts", Join({{CC}, Row(9 * 4 - 1 * 8)}), Criteria(0, 3), SplitDone, 9, 0},
+        // Part 1 holds 4 counted stitches, each later part an inserted colour change and 3 more:
+        // 40 stitches are 4 + 12 x 3.
+        {"stitches for thirteen parts", Join({{CC}, Row(10 * 4)}), Criteria(0, 3), SplitTooManyParts, 0, 13},
+        // Limit 0 cuts before every record; the cut, and the counting, must stop rather than run on.
         {"stitch limit 0 with its check on",
          Join({{CC}, Row(30)}),
          {1, 0, 0, 1, 0, 0, 0},
          SplitTooManyParts,
-         0},
+         0,
+         SplitPartsCounted},
     };
     for (const LimitCase& c : cases) {
         Design* design = Finished(MakeDesign(FileTypeDst, c.records));
         std::vector<StitchRecord> before = RecordsOf(design);
         design->splitCriteria = &c.criteria;
-        EXPECT_EQ(SplitDesign(design), c.result) << c.what;
+        int32_t needed = -1;
+        EXPECT_EQ(SplitDesign(design, &needed), c.result) << c.what;
         EXPECT_EQ(design->partCount, c.partCount) << c.what;
+        EXPECT_EQ(needed, c.partsNeeded) << c.what;
         if (c.result == SplitTooManyParts) {
             // The inserted colour changes are gone again: the records are as trimmed.
             EXPECT_EQ(RecordsOf(design), before) << c.what;

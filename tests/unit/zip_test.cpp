@@ -233,6 +233,71 @@ TEST_F(ZipFolders, EntryOperations) {
     EXPECT_TRUE(FileIsThere(file));
 }
 
+TEST(ZipPaths, NewEntryNamesStayInsideTheArchive) {
+    struct Case {
+        const char* entry;
+        const char* safe; // null: no name is left
+    };
+    const Case cases[] = {
+        {"rose/rose.dst", "rose/rose.dst"},
+        {"../evil.dst", "evil.dst"},
+        {"..\\evil2.dst", "evil2.dst"},
+        {"/abs/evil3.dst", "abs/evil3.dst"},
+        {"sub/../../evil4.dst", "evil4.dst"},
+        {"a/b/../c.dst", "a/c.dst"},
+        {"C:/drive/evil5.dst", "drive/evil5.dst"},
+        {"C:evil6.dst", "C:evil6.dst"}, // a colon inside a name is the name's own
+        {"./a//b\\.\\c.dst", "a/b/c.dst"},
+        {"..", nullptr},
+        {"sub/..", nullptr},
+    };
+    for (const Case& c : cases) {
+        char out[ZipNameSize];
+        bool made = MakeSafeEntryName(c.entry, out, sizeof out);
+        EXPECT_EQ(made, c.safe != nullptr) << c.entry;
+        if (made && c.safe != nullptr) {
+            EXPECT_STREQ(out, c.safe) << c.entry;
+        }
+        EXPECT_EQ(IsSafeEntryName(c.entry), c.safe != nullptr && strcmp(c.entry, c.safe) == 0) << c.entry;
+    }
+    // A new name made from an entry's path is safe.
+    char path[ZipPathSize];
+    UseZipMode(ZipShowAsFolders);
+    ASSERT_TRUE(ChangePathExtension("C:\\F\\Pack.zip\\sub/../../evil.pes", "txt", path));
+    EXPECT_STREQ(path, "C:\\F\\Pack.zip\\evil.txt");
+    UseZipMode(ZipShowAsFiles);
+}
+
+TEST_F(ZipFolders, UnsafeNamesAreNeverAdded) {
+    std::string zip = TempPath("unsafe.zip");
+    const uint8_t bytes[] = {'n', 'e', 'w'};
+    {
+        // An archive made elsewhere with a name that steps out of it.
+        FILE* file = fopen(zip.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ZipWriter writer(file);
+        ASSERT_EQ(writer.AddDeflated("../up.dst", 0, bytes, 2, 0, 0), ZipOk);
+        ASSERT_EQ(writer.Finish(), ZipOk);
+        fclose(file);
+    }
+    UseZipMode(ZipShowAsFolders);
+    // An entry already there is rewritten under its own name; a new one must be safe.
+    EXPECT_TRUE(WriteZipEntry(Entry(zip, "../up.dst").c_str(), bytes, sizeof bytes));
+    EXPECT_FALSE(WriteZipEntry(Entry(zip, "../other.dst").c_str(), bytes, sizeof bytes));
+    EXPECT_FALSE(WriteZipEntry(Entry(zip, "/abs.dst").c_str(), bytes, sizeof bytes));
+    EXPECT_EQ(Listed(zip), (std::vector<std::string>{"../up.dst"}));
+    EXPECT_EQ(EntryBytes(Entry(zip, "../up.dst")), Bytes(bytes, bytes + sizeof bytes));
+
+    // Paths that differ from the stored names in case are spelt as stored.
+    ASSERT_TRUE(WriteZipEntry(Entry(zip, "Rose/rose.dst").c_str(), bytes, sizeof bytes));
+    char stored[ZipPathSize];
+    ASSERT_TRUE(StoredDesignPath(Entry(zip, "ROSE\\Rose.DST").c_str(), stored));
+    EXPECT_EQ(std::string(stored), zip + "\\Rose/rose.dst");
+    ASSERT_TRUE(StoredDesignPath(Entry(zip, "Missing/Name.dst").c_str(), stored));
+    EXPECT_EQ(std::string(stored), zip + "\\Missing/Name.dst");
+    UseZipMode(ZipShowAsFiles);
+}
+
 TEST_F(ZipFolders, WorkFilesStayInTheTemporaryFolder) {
     char folder[ZipPathSize];
     ASSERT_TRUE(TemporaryFolder(folder, sizeof folder));

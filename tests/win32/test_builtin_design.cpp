@@ -1,5 +1,5 @@
 // The built-in resources of the real program file: the sample design read through LoadDesign,
-// the "BVERSION" bytes, and the string-named resource type "RT_RCDATA".
+// the "BVERSION" bytes, the string-named resource type "RT_RCDATA", and the notices' strings.
 // Usage: test_builtin_design PROGRAM.exe SAMPLE.pec
 #include <windows.h>
 
@@ -25,6 +25,21 @@ void CheckResourceTypes(HMODULE program) {
     CheckEqual(long(SizeofResource(program, info)), 4, "\"BVERSION\" holds four bytes");
     const uint8_t expected[4] = {3, 15, 0, 11};
     Check(bytes != nullptr && memcmp(bytes, expected, 4) == 0, "\"BVERSION\" bytes are 3, 15, 0, 11");
+}
+
+// The notices over a design's picture are the program's strings 609, 610 and 612.
+void CheckNoticeStrings(HMODULE program) {
+    const struct {
+        UINT id;
+        const char* text;
+    } strings[] = {{609, "No Card Data"}, {610, "Bad Card Data??"}, {612, "Too many colors"}};
+    for (const auto& s : strings) {
+        char text[64] = "";
+        LoadStringA(program, s.id, text, sizeof text);
+        char what[96];
+        snprintf(what, sizeof what, "string %u is \"%s\"", s.id, s.text);
+        Check(strcmp(text, s.text) == 0, what);
+    }
 }
 
 void CheckSampleDesign(const char* samplePath) {
@@ -72,6 +87,7 @@ int main(int argc, char** argv) {
     if (!Check(program != nullptr, "the program file loads as a data module")) return Finish();
     SetResourceModule(program);
     CheckResourceTypes(program);
+    CheckNoticeStrings(program);
     CheckSampleDesign(argv[2]);
     SetResourceModule(nullptr);
     FreeLibrary(program);

@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "program_driver.h"
 #include "services/file_types.h"
 #include "design/hoops.h"
+#include "storage/zip_archive.h"
 
 namespace {
 
@@ -172,6 +174,8 @@ Summary ParseSummary(const std::string& text) {
         size_t start = end + 2;
         end = text.find("\n\n", start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        // The not-saved count may be followed by a line for each design a split refused.
+        line = line.substr(0, line.find('\n'));
         bool known = false;
         for (const auto& l : lines) {
             size_t tail = strlen(l.tail);
@@ -439,6 +443,45 @@ void CheckExtraction(const std::string& source, const std::string& corpus, const
     EndProgram();
 }
 
+// The names an archive stores, through the program's own ZIP reader.
+std::vector<std::string> EntriesOf(const std::string& zip) {
+    std::vector<std::string> names;
+    ZipReader reader;
+    if (reader.Open(zip.c_str()) != ZipOk) return names;
+    for (const ZipEntry& entry : reader.Entries()) names.push_back(entry.name);
+    return names;
+}
+
+// Conversions into a ZIP pack keep the names it stores: the catalog shows its entries title-cased,
+// but each new entry lies in the pack's own folder, in its own case.
+void CheckConversionIntoPack(const std::string& source, const std::string& corpus, const std::string& scratch) {
+    std::string folder = scratch + "\\pack";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string zip = folder + "\\dragon.zip";
+    if (!Check(CopyFileA((corpus + "\\" + DragonZip).c_str(), zip.c_str(), FALSE) != FALSE,
+               "into a pack: a folder holds a ZIP file of designs"))
+        return;
+    SetFileAttributesA(zip.c_str(), FILE_ATTRIBUTE_NORMAL); // the corpus copy is read-only
+    std::vector<std::string> before = EntriesOf(zip);
+    if (LaunchProgram(source, scratch, folder, "Files") && SelectAllFiles(DragonDesigns)) {
+        Summary summary = ConvertThroughWizard({FileTypeExp, false, false}, DragonDesigns - 1, "into a pack");
+        CheckEqual(summary.converted + summary.duplicates, DragonDesigns - 1,
+                   "into a pack: every design but the EXP one is converted (or repeats an earlier output)");
+        std::vector<std::string> after = EntriesOf(zip);
+        std::vector<std::string> added(after.begin() + long(std::min(after.size(), before.size())), after.end());
+        bool stored = summary.converted > 0 && added.size() == size_t(summary.converted);
+        for (const std::string& name : added)
+            stored &= name.rfind("dragon-redwork/dragon-redwork-", 0) == 0 && name.size() > 4 &&
+                      name.compare(name.size() - 4, 4, ".exp") == 0;
+        std::string listed;
+        for (const std::string& name : added) listed += " " + name;
+        Check(stored, ("into a pack: new entries keep the stored folder and name (" + listed + " )").c_str());
+        PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+        WaitForSingleObject(program.hProcess, StartLimitMs);
+    }
+    EndProgram();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -468,5 +511,6 @@ int main(int argc, char** argv) {
     }
     EndProgram();
     CheckExtraction(source, corpus, scratch);
+    CheckConversionIntoPack(source, corpus, scratch);
     return Finish();
 }

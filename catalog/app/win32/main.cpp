@@ -12,6 +12,7 @@
 #include "services/settings.h"
 #include "services/win32/window_placement.h"
 #include "design/hoops.h"
+#include "render/design_text.h"
 #include "tools/win32/crash_log.h"
 
 namespace {
@@ -20,10 +21,17 @@ enum { MessageSize = 256 };
 
 bool SmallHoopOnly() { return IsSettingFirstChoice(SettingSmallHoopOnly) != 0; }
 
-// The writers and hoop look-ups read their settings through the services library.
+// The notices over a design's picture as the program's string table words them.
+bool NoticeFromStringTable(int32_t id, char* text, int32_t size) {
+    return LoadStringA(GetModuleHandleA(nullptr), UINT(id), text, size) > 0;
+}
+
+// The writers and hoop look-ups read their settings through the services library; the notices
+// take their words from the string table.
 void ConnectSettings() {
     SetWriterSettingChoiceQuery(GetSettingChoice);
     SetSmallHoopOnlyQuery(SmallHoopOnly);
+    SetNoticeTextSource(NoticeFromStringTable);
 }
 
 } // namespace

@@ -30,7 +30,46 @@ bool FindProgramResource(int32_t number, const uint8_t** start, size_t* size) {
 }
 
 bool ReplaceFileWith(const char* from, const char* to) {
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    char stored[MAX_PATH];
+    if (!StoredPathSpelling(to, stored, sizeof stored)) return false;
+    return MoveFileExA(from, stored, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool StoredPathSpelling(const char* path, char* out, size_t size) {
+    size_t length = strlen(path);
+    if (length + 1 > size) return false;
+    memmove(out, path, length + 1);
+    // Past the root ("C:\", "\\server\share\"), each name in turn.
+    size_t at = 0;
+    if (length >= 2 && out[1] == ':') at = 2;
+    if (length >= 2 && out[0] == '\\' && out[1] == '\\') {
+        int separators = 0;
+        for (at = 2; at < length && separators < 2; ++at)
+            if (out[at] == '\\' || out[at] == '/') ++separators;
+        if (separators < 2) return true;
+    }
+    while (at < length) {
+        while (at < length && (out[at] == '\\' || out[at] == '/')) ++at;
+        size_t end = at;
+        while (end < length && out[end] != '\\' && out[end] != '/') ++end;
+        if (end == at) break;
+        char saved = out[end];
+        out[end] = 0;
+        WIN32_FIND_DATAA found;
+        bool wild = strpbrk(out + at, "*?") != nullptr;
+        HANDLE search = wild ? INVALID_HANDLE_VALUE : FindFirstFileA(out, &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            out[end] = saved;
+            return true; // the rest is not there: it stays as given
+        }
+        FindClose(search);
+        // Only a difference of case is taken: a short name asked for stays short.
+        if (strlen(found.cFileName) == end - at && lstrcmpiA(found.cFileName, out + at) == 0)
+            memcpy(out + at, found.cFileName, end - at);
+        out[end] = saved;
+        at = end;
+    }
+    return true;
 }
 
 FILE* CreateNewFile(const char* path) {
