@@ -462,14 +462,18 @@ void CheckConversionIntoPack(const std::string& source, const std::string& corpu
                "into a pack: a folder holds a ZIP file of designs"))
         return;
     SetFileAttributesA(zip.c_str(), FILE_ATTRIBUTE_NORMAL); // the corpus copy is read-only
+    // A plain design beside it, named in lower case (the catalog shows "Plain-Rose.dst").
+    CopyFileA((corpus + "\\dst\\emm-shamrockin.dst").c_str(), (folder + "\\plain-rose.dst").c_str(), FALSE);
     std::vector<std::string> before = EntriesOf(zip);
-    if (LaunchProgram(source, scratch, folder, "Files") && SelectAllFiles(DragonDesigns)) {
-        Summary summary = ConvertThroughWizard({FileTypeExp, false, false}, DragonDesigns - 1, "into a pack");
-        CheckEqual(summary.converted + summary.duplicates, DragonDesigns - 1,
+    if (LaunchProgram(source, scratch, folder, "Files") && SelectAllFiles(DragonDesigns + 1)) {
+        Summary summary = ConvertThroughWizard({FileTypeExp, false, false}, DragonDesigns, "into a pack");
+        CheckEqual(summary.converted + summary.duplicates, DragonDesigns,
                    "into a pack: every design but the EXP one is converted (or repeats an earlier output)");
+        Check(FilesOf(folder).count("plain-rose.exp") == 1,
+              "into a pack: the plain design's output keeps its name's case (plain-rose.exp)");
         std::vector<std::string> after = EntriesOf(zip);
         std::vector<std::string> added(after.begin() + long(std::min(after.size(), before.size())), after.end());
-        bool stored = summary.converted > 0 && added.size() == size_t(summary.converted);
+        bool stored = summary.converted > 1 && added.size() == size_t(summary.converted - 1);
         for (const std::string& name : added)
             stored &= name.rfind("dragon-redwork/dragon-redwork-", 0) == 0 && name.size() > 4 &&
                       name.compare(name.size() - 4, 4, ".exp") == 0;
