@@ -251,14 +251,15 @@ const char* PesToolTitle(PesTool tool) {
 
 namespace {
 
-const char NotFitLine[] = "\n\n%d files have designs that will not fit in a large hoop.  You\n"
+// Sentences run on: the message box breaks them to its own width.
+const char NotFitLine[] = "\n\n%d files have designs that will not fit in a large hoop.  You "
                           "will have to edit these in order to center or shrink the design.";
-const char ColourBreaksLine[] = "\n\n%d files have designs with more than 63 color breaks.  You\n"
+const char ColourBreaksLine[] = "\n\n%d files have designs with more than 63 color breaks.  You "
                                 "will have to edit these in order reduce the number of color breaks.";
-const char ReadOnlyLine[] = "\n\n%d files are read-only and were not processed";
+const char ReadOnlyLine[] = "\n\n%d files are read-only and were not processed.";
 const char NoObjectStitchesLine[] =
-    "\n\n%d files have no stitches in their stitch objects and were not processed";
-const char NoCardStitchesLine[] = "\n\n%d files have no stitches in their card data and were not processed";
+    "\n\n%d files have no stitches in their stitch objects and were not processed.";
+const char NoCardStitchesLine[] = "\n\n%d files have no stitches in their card data and were not processed.";
 
 // One line of a summary: its format and the result whose count it shows.
 struct SummaryLine {

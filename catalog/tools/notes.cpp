@@ -111,5 +111,7 @@ std::string NoteSummary(const NoteCounts& counts, int32_t existing) {
         snprintf(line, sizeof line, "\n\n%d note files could not be successfully saved.", int(counts.notSaved));
         text += line;
     }
-    return text;
+    // A run that created nothing starts with its first other line.
+    size_t start = text.find_first_not_of('\n');
+    return start == std::string::npos ? std::string() : text.substr(start);
 }

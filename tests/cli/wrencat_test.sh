@@ -293,9 +293,8 @@ printf '%s\n' "$tools/small.pes: 3 hoop adjusted" "$tools/large.pes: 2 will not 
     "$tools/locked.pes: 10 read-only: not processed" \
     "$corpus/pec/emm-shamrockin.pec: -1 not a PES file: passed over" "" \
     "The hoops on 1 files were adjusted." "" \
-    "1 files have designs that will not fit in a large hoop.  You" \
-    "will have to edit these in order to center or shrink the design." "" \
-    "1 files are read-only and were not processed" |
+    "1 files have designs that will not fit in a large hoop.  You will have to edit these in order to center or shrink the design." "" \
+    "1 files are read-only and were not processed." |
     cmp -s - "$tools/fit.txt" || { echo "pes-tool fit-hoop:"; cat "$tools/fit.txt"; exit 1; }
 # Only the hoop byte (offset 12, from 1 to 0) changed.
 [ "$(cmp -l "$corpus/pes/pemb-pes1fix.pes" "$tools/small.pes" | tr -s ' ' | sed 's/^ //')" = "13 1 0" ] ||
@@ -330,7 +329,7 @@ chmod u+w "$tools"/*.pes
 printf '%s\n' "$tools/lobster.pes: 3 converted to version 1" "$tools/sound.pes: 8 already version 1" \
     "$tools/blank.pes: 9 no stitches to write it from: left as it is" "" \
     "1 files were converted from PES2 to PES1." "" "1 files are already version 1." "" \
-    "1 files have no stitches in their card data and were not processed" |
+    "1 files have no stitches in their card data and were not processed." |
     cmp -s - "$tools/v2.txt" || { echo "pes-tool v2-to-v1:"; cat "$tools/v2.txt"; exit 1; }
 [ "$(head -c 8 "$tools/lobster.pes")" = "#PES0001" ] || { echo "v2-to-v1 did not write version 1"; exit 1; }
 "$wrencat" info "$tools/lobster.pes" | sed 's/^[^:]*://' | cmp -s - "$tools/lobster.before" ||

@@ -86,6 +86,10 @@ TEST(Notes, DateLineNotePathAndSummary) {
     EXPECT_EQ(NoteSummary(counts, NoteAppend), "Notes were Created for 3 Designs.\n\n2 note files already existed and "
                                                "were appended\n\n1 note files could not be successfully saved.");
     EXPECT_EQ(NoteSummary(NoteCounts{}, NoteSkip), "");
+    // A second run that only finds its notes there starts with that line, not with empty lines.
+    counts = NoteCounts{};
+    counts.existing = 3;
+    EXPECT_EQ(NoteSummary(counts, NoteSkip), "3 note files already existed and were skipped");
 }
 
 } // namespace

@@ -427,10 +427,10 @@ TEST(PesTools, SummariesShowTheCountsInTheirOrder) {
         return c;
     };
     const std::string notFit =
-        "will not fit in a large hoop.  You\nwill have to edit these in order to center or "
+        "will not fit in a large hoop.  You will have to edit these in order to center or "
         "shrink the design.";
     const std::string colours =
-        "with more than 63 color breaks.  You\nwill have to edit these in order reduce the "
+        "with more than 63 color breaks.  You will have to edit these in order reduce the "
         "number of color breaks.";
     struct Case {
         PesTool tool;
@@ -446,7 +446,7 @@ TEST(PesTools, SummariesShowTheCountsInTheirOrder) {
                  {FitHoopAlreadyFits, 9},
                  {FitHoopNotRead, 5}}),
          "The hoops on 4 files were adjusted.\n\n2 files have designs that " + notFit +
-             "\n\n1 files have designs " + colours + "\n\n3 files are read-only and were not processed"},
+             "\n\n1 files have designs " + colours + "\n\n3 files are read-only and were not processed."},
         {PesToolFixCardData, counts({{FixCardDataSound, 7}}), "0 files were fixed"},
         {PesToolFixCardData,
          counts({{FixCardDataFixed, 2},
@@ -454,7 +454,7 @@ TEST(PesTools, SummariesShowTheCountsInTheirOrder) {
                  {FixCardDataTooManyColours, 5},
                  {PesToolNoStitches, 1}}),
          "2 files were fixed\n\n1 files have designs that " + notFit + "\n\n5 files have designs " + colours +
-             "\n\n1 files have no stitches in their stitch objects and were not processed"},
+             "\n\n1 files have no stitches in their stitch objects and were not processed."},
         {PesToolVersion2To1,
          counts({{Version2To1Converted, 1},
                  {Version2To1AlreadyVersion1, 6},
@@ -464,9 +464,9 @@ TEST(PesTools, SummariesShowTheCountsInTheirOrder) {
          "1 files were converted from PES2 to PES1.\n\n6 files are already version 1.\n\n2 files have "
          "designs " +
              colours +
-             "\n\n1 files are read-only and were not processed\n\n2 files have no stitches in their card "
+             "\n\n1 files are read-only and were not processed.\n\n2 files have no stitches in their card "
              "data and "
-             "were not processed"},
+             "were not processed."},
         {PesToolVersion2To1, counts({{Version2To1NotWritten, 3}}),
          "0 files were converted from PES2 to PES1."},
     };

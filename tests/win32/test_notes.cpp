@@ -128,9 +128,9 @@ void CheckSeparateNotes(const std::string& alpha) {
     }
     std::string before = ReadFileText(alpha + "\\b-star.txt");
     summary = CreateNotes(2, 1, 2, 1);
-    Check(summary.find("5 note files already existed and were skipped") != std::string::npos &&
+    Check(summary.rfind("5 note files already existed and were skipped", 0) == 0 &&
               ReadFileText(alpha + "\\b-star.txt") == before,
-          ("skip: a second run leaves the notes as they were: " + summary).c_str());
+          ("skip: a second run leaves the notes as they were, and says so on its first line: " + summary).c_str());
 }
 
 void CheckOneFile(const std::string& scratch, const std::string& alpha) {

@@ -66,7 +66,7 @@ struct CommandRun {
     const char* summary;
 };
 
-const char ReadOnlyLine[] = "\n\n1 files are read-only and were not processed";
+const char ReadOnlyLine[] = "\n\n1 files are read-only and were not processed.";
 
 const CommandRun Runs[] = {
     {"Fit Hoop",
@@ -75,7 +75,7 @@ const CommandRun Runs[] = {
      false,
      {Same, Same, Same, Rewritten, Same, HoopPatched, Same, Same},
      "The hoops on 2 files were adjusted.\n\n"
-     "1 files have designs that will not fit in a large hoop.  You\n"
+     "1 files have designs that will not fit in a large hoop.  You "
      "will have to edit these in order to center or shrink the design."},
     {"Fit Hoop with Deco Wizard installed",
      CMD_PES_FIT_HOOP,
@@ -83,7 +83,7 @@ const CommandRun Runs[] = {
      true,
      {Same, Same, Same, Rewritten, Same, HoopPatched, Same, Same},
      "The hoops on 2 files were adjusted.\n\n"
-     "2 files have designs that will not fit in a large hoop.  You\n"
+     "2 files have designs that will not fit in a large hoop.  You "
      "will have to edit these in order to center or shrink the design."},
     {"Fix Card Data",
      CMD_PES_FIX_CARD,
