@@ -416,6 +416,52 @@ void CheckLongName(Design* design) {
                "a long name and its summary shrink into the cell's width");
 }
 
+// A name a little wider than its cell shrinks to fit and keeps both ends: nothing of it is drawn
+// past the text rectangle, whatever the shrink. A name far too wide shrinks only to a legible
+// size and loses its middle instead.
+void CheckNamesThatJustOverflow() {
+    Canvas canvas(600, 60, White);
+    HDC dc = canvas.Dc();
+    const char* name = "C0005-Libpes-Frno7-Blank-V1.pes";
+    SIZE natural = {0, 0};
+    DrawTextBox(dc, TextBoxMeasure, 0, RECT{0, 0, 10000, 1000}, name, nullptr, &natural);
+    int32_t inkHeight = 0;
+    int overflowing = 0;
+    for (int percent = 70; percent <= 99; ++percent) {
+        canvas.Fill(White);
+        int32_t width = natural.cx * percent / 100;
+        RECT text = {300 - width / 2, 10, 300 - width / 2 + width, 50};
+        DrawCellText(dc, text, SummaryFilenameOnly, name, nullptr);
+        int32_t outside = canvas.Count(RECT{0, 0, text.left, 60}, IsDark) + canvas.Count(RECT{text.right, 0, 600, 60}, IsDark);
+        if (outside > 0) {
+            ++overflowing;
+            printf("  at %d %% of its width the name draws %d pixels outside\n", percent, int(outside));
+        }
+    }
+    CheckEqual(overflowing, 0, "a name 1 to 30 % too wide for its cell is drawn inside it, both ends kept");
+
+    // Far too wide: the letters keep a legible height (60 %, at least half after the font's rounding).
+    auto inkRows = [&](const RECT& area) {
+        int32_t rows = 0;
+        for (int32_t y = area.top; y < area.bottom; ++y)
+            rows += canvas.Count(RECT{area.left, y, area.right, y + 1}, [](const Rgb& p) { return !(p == White); }) > 0;
+        return rows;
+    };
+    canvas.Fill(White);
+    DrawCellText(dc, RECT{100, 10, 500, 50}, SummaryFilenameOnly, "StartwwwEnd.pes", nullptr);
+    inkHeight = inkRows(RECT{100, 10, 500, 50});
+    std::string longName(230, 'w');
+    longName = "Start" + longName + "End.pes";
+    canvas.Fill(White);
+    DrawCellText(dc, RECT{100, 10, 500, 50}, SummaryFilenameOnly, longName.c_str(), nullptr);
+    int32_t longHeight = inkRows(RECT{100, 10, 500, 50});
+    int32_t outside = canvas.Count(RECT{0, 0, 100, 60}, IsDark) + canvas.Count(RECT{500, 0, 600, 60}, IsDark);
+    Check(longHeight * 2 >= inkHeight && outside == 0,
+          ("a 240-character name keeps a legible height (" + std::to_string(longHeight) + " of " +
+           std::to_string(inkHeight) + " rows) and stays in its cell")
+              .c_str());
+}
+
 void CheckScreenCell(Design* design) {
     Canvas page(300, 300, Black);
     RECT cell = {50, 40, 250, 290};
@@ -630,6 +676,7 @@ int main(int argc, char** argv) {
     CheckScreenCell(design);
 
     CheckTextBox();
+    CheckNamesThatJustOverflow();
 
     Canvas sheet(1600, 1430, Grey);
     CheckRealDesigns(argv[1], argv[2], &sheet);

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "design/threads.h"
 #include "render/win32/gdi_draw.h"
 
@@ -174,6 +176,20 @@ void DrawTextBox(HDC dc, uint32_t flags, int32_t font, const RECT& rect, const c
     SavedMapping saved = SaveMapping(dc);
     bool scaled = Width(box) > Width(area) && Width(area) > 0 && Height(area) > 0 && Height(box) > 0;
     if (scaled) MapBoxOntoRect(dc, box, area);
+    // The font the shrunk text is drawn in comes in whole pixels and may run wider than the
+    // scale promised: measured again as drawn, the box grows until every line fits it.
+    for (int32_t attempt = 0; scaled && attempt < 4; ++attempt) {
+        int32_t drawn = 0;
+        for (int32_t i = 0; i < lineCount; ++i) {
+            SIZE extent = TextSize(dc, lines[i]);
+            if (extent.cx > drawn) drawn = extent.cx;
+        }
+        if (drawn <= Width(box)) break;
+        // One logical unit more than measured, for the rounding on the way back to pixels.
+        box.right = box.left + drawn + Width(box) / Width(area) + 1;
+        CoverRectToAspect(&box, area, 0);
+        MapBoxOntoRect(dc, box, area);
+    }
     if (bottom != nullptr) *bottom = area.top + ToDevice(total, Height(area), Height(box), scaled);
     if (flags & TextBoxMeasure) {
         if (size != nullptr) {
@@ -371,9 +387,43 @@ void DrawColourBreaks(HDC dc, const RECT& rect, int32_t resolutionX, int32_t res
     RestoreDC(dc, savedDc);
 }
 
+namespace {
+
+// A name shrinks to fit its cell down to this part of its size; below it, it would not be read.
+const int32_t NameMinimumPercent = 60;
+
+// `name` as it is drawn in a cell `width` wide: whole while it fits at the legible minimum, else
+// with its middle given up to "..." so that it does; both ends are kept.
+std::string NameForWidth(HDC dc, const char* name, int32_t width) {
+    HGDIOBJ oldFont = SelectCellFont(dc, 0);
+    int32_t room = width * 100 / NameMinimumPercent;
+    std::string shown = name;
+    if (TextSize(dc, name).cx > room) {
+        size_t length = strlen(name), kept = length;
+        // The longest start and end, equal in length, that fit with "..." between.
+        size_t low = 0, high = length;
+        while (low < high) {
+            size_t half = (low + high + 1) / 2;
+            size_t head = (half + 1) / 2, tail = half / 2;
+            std::string candidate = std::string(name, head) + "..." + std::string(name + length - tail, tail);
+            if (TextSize(dc, candidate.c_str()).cx <= room)
+                low = half;
+            else
+                high = half - 1;
+        }
+        kept = low;
+        shown = std::string(name, (kept + 1) / 2) + "..." + std::string(name + length - kept / 2, kept / 2);
+    }
+    if (oldFont != nullptr) SelectObject(dc, oldFont);
+    return shown;
+}
+
+} // namespace
+
 void DrawCellText(HDC dc, const RECT& rect, int32_t mode, const char* fileName, const DesignInfo* info) {
     int32_t nameBottom = rect.top;
-    DrawTextBox(dc, TextBoxCentre, 0, rect, fileName != nullptr ? fileName : "", &nameBottom, nullptr);
+    std::string name = NameForWidth(dc, fileName != nullptr ? fileName : "", rect.right - rect.left);
+    DrawTextBox(dc, TextBoxCentre, 0, rect, name.c_str(), &nameBottom, nullptr);
     if (mode == SummaryFilenameOnly) return;
     char summary[SewSummarySize];
     FormatSewSummary(info, summary, sizeof(summary));
