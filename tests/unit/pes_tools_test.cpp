@@ -167,28 +167,17 @@ TEST(PesToolFitHoop, PatchesTheHoopByteOrWritesTheFileAgainAsTheDesignNeeds) {
     }
 }
 
-TEST_F(PesToolZip, FitHoopWritesAnEntryInsideAZipFileAgainInsteadOfPatchingIt) {
+// An entry of a ZIP file is patched as a plain file is: every byte but the hoop byte stays, so
+// the card data keeps its stacked tie-in stitches, which the stitch objects do not hold.
+TEST_F(PesToolZip, FitHoopPatchesAnEntryInsideAZipFileAsAPlainFile) {
     Bytes original = ReadBytes(CorpusPath("pes/pemb-pes1fix.pes"));
     std::string zip = TempPath("fit.zip");
     std::string entry = zip + "/designs/fix.pes";
     ASSERT_TRUE(WriteZipEntry(entry.c_str(), original.data(), original.size()));
     EXPECT_EQ(FitPesHoop(entry.c_str(), false), FitHoopAdjusted);
-    Bytes after = EntryBytes(entry);
     Bytes patched = original;
     patched[HoopCodeByte] = 0;
-    ASSERT_GE(after.size(), 18u);
-    EXPECT_EQ(std::string(after.begin(), after.begin() + 8), "#PES0001");
-    EXPECT_EQ(after[HoopCodeByte], 0);
-    EXPECT_NE(after, patched);
-    EXPECT_EQ(CardLabel(after), "fix");
-    Design* objects = ObjectDesign(original);
-    Design* card = CardDesign(after);
-    ASSERT_NE(objects, nullptr);
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->info.badCardData, 0);
-    EXPECT_EQ(NeedlePath(card), NeedlePath(objects));
-    FreeDesign(objects);
-    FreeDesign(card);
+    EXPECT_EQ(EntryBytes(entry), patched);
     // A second run finds nothing to do.
     EXPECT_EQ(FitPesHoop(entry.c_str(), false), FitHoopAlreadyFits);
 }
