@@ -418,6 +418,14 @@ int32_t WritePcsDesign(Design* design, const char*, OutputBuffer* out, const cha
         } else if (record.flag == Move || record.flag == Stitch || record.flag == Jump) {
             int64_t rawX = MulDivRound64(int64_t(record.x + dx) * 256, 6, 10);
             int64_t rawY = MulDivRound64(int64_t(hoop.bottom - (record.y + dy)) * 256, 6, 10);
+            // The first position reads as the move to the start: a first Stitch is sewn there
+            // after it, as a stitch of no length.
+            if (positions == 0 && record.flag == Stitch) {
+                out->Put32(uint32_t(rawX));
+                out->Put32(uint32_t(rawY));
+                out->Put8(WrittenMoveByte);
+                positions++;
+            }
             out->Put32(uint32_t(rawX));
             out->Put32(uint32_t(rawY));
             positions++;

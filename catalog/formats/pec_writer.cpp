@@ -176,6 +176,12 @@ class StitchStream {
             start_ = false;
             PutLong(out_, dx, flags);
             PutLong(out_, dy, flags);
+            // A flagged record only places the needle: a Stitch that starts a colour block is
+            // sewn where it lands, as a stitch of no length.
+            if (flag == Stitch) {
+                PutCoordinate(0);
+                PutCoordinate(0);
+            }
         }
         x_ = x;
         y_ = y;

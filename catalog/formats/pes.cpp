@@ -257,6 +257,9 @@ int32_t ObjectWalk::StitchObject(size_t data, size_t* length) {
         uint32_t kind = bytes_.U16At(segment);
         uint32_t block = bytes_.U16At(segment + 2);
         uint32_t points = bytes_.U16At(segment + 4);
+        // A segment of the block before adds no colour: not even at the palette's limit, where
+        // asking for its colour again would count as one too many.
+        bool newBlock = firstSegment || block != previousBlock;
         if (block != previousBlock) colourStep++;
         previousBlock = block;
         // The segment's colour: the word 4 * step bytes into the colour table.
@@ -273,7 +276,7 @@ int32_t ObjectWalk::StitchObject(size_t data, size_t* length) {
         }
         for (uint32_t i = 0; i < points; ++i) {
             if (i == 0 && leadingJump) continue;
-            if (i == 1 && !AppendColourChange(design_, colour)) {
+            if (i == 1 && newBlock && !AppendColourChange(design_, colour)) {
                 outOfMemory_ = true;
                 return ResultNoMemory;
             }
@@ -289,7 +292,7 @@ int32_t ObjectWalk::StitchObject(size_t data, size_t* length) {
             }
             design_->stitchCount++;
         }
-        if (points <= 1 && !AppendColourChange(design_, colour)) {
+        if (points <= 1 && newBlock && !AppendColourChange(design_, colour)) {
             outOfMemory_ = true;
             return ResultNoMemory;
         }

@@ -173,8 +173,10 @@ int32_t FitPesHoop(const char* path, bool smallHoopOnly) {
     bool cardStitches = design->noCardStitches == 0;
     if (needed == design->pesHoopCode && cardStitches) return FitHoopAlreadyFits;
     if (needed == NoHoop) return FitHoopTooLarge;
-    // The card data stays right for the new hoop when the design already lies inside it.
-    if (!IsZipEntryPath(path) && cardStitches &&
+    // The card data stays right for the new hoop when the design already lies inside it. Only the
+    // hoop byte is patched, in a plain file and in a ZIP entry alike: rewriting the file from its
+    // objects would lose what only the card data holds (tie-in stitches stacked on one point).
+    if (cardStitches &&
         LiesInside(area, needed == SmallHoopCode ? FitSmallHoop : FitLargeHoop))
         return PatchHoopCode(path, file, needed) == ResultOk ? FitHoopAdjusted : FitHoopNotWritten;
     if (design->info.tooManyColours) return FitHoopTooManyColours;

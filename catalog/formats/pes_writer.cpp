@@ -131,15 +131,15 @@ int32_t WritePesSegments(OutputBuffer* out, const Design* design, PesClassTagWri
             colour = colours[block++];
             segments.Colour(colour);
             i++;
-            // After the first stitch a following stitch is reached by a jump of the new colour;
-            // a following jump is written as it comes.
+            // After the first stitch a following stitch is reached by a jump of the new colour and
+            // then sewn where the jump lands, as the first point of its run; a following jump is
+            // written as it comes.
             if (!first && i < count && records[i].flag == Stitch) {
                 segments.Begin(SegmentJump, colour, 2);
                 segments.Point(x, y);
                 segments.Point(records[i].x, records[i].y);
                 x = records[i].x;
                 y = records[i].y;
-                i++;
             }
             continue;
         }

@@ -615,6 +615,9 @@ int32_t EncodeSew(const Design* design, OutputBuffer* out, const ThreadMatchRow*
         }
         if (record.flag > ColourChange) continue;
         encoder.Step(record.x - previousX, previousY - record.y, record.flag == Stitch);
+        // The file's first pair is a jump: a first Stitch that it reaches is sewn where it lands,
+        // as a stitch of no length.
+        if (record.flag == Stitch && encoder.pairs == 1) encoder.Pair(0, 0, true);
         previousX = record.x;
         previousY = record.y;
         if (previews != nullptr) previews->Point(k < 0 ? 0 : k, record.x + shiftX, record.y + shiftY);

@@ -300,6 +300,15 @@ printf '%s\n' "$tools/small.pes: 3 hoop adjusted" "$tools/large.pes: 2 will not 
 [ "$(cmp -l "$corpus/pes/pemb-pes1fix.pes" "$tools/small.pes" | tr -s ' ' | sed 's/^ //')" = "13 1 0" ] ||
     { echo "fit-hoop changed more than the hoop byte"; exit 1; }
 cmp -s "$corpus/pes/woven-full_year_visualization.pes" "$tools/large.pes" || { echo "fit-hoop wrote a design too large"; exit 1; }
+# Inside a ZIP file too: the entry keeps every other byte, and so its stacked first stitches.
+cp "$corpus/pes/woven-hello_pem-4.pes" "$tools/hello.pes"
+chmod u+w "$tools/hello.pes"
+(cd "$tools" && zip -q hello.zip hello.pes)
+"$wrencat" pes-tool fit-hoop "$tools/hello.zip/hello.pes" | grep -qxF "$tools/hello.zip/hello.pes: 3 hoop adjusted" ||
+    { echo "pes-tool fit-hoop inside a ZIP file did not adjust the hoop"; exit 1; }
+unzip -p "$tools/hello.zip" hello.pes > "$tools/hello.after"
+[ "$(cmp -l "$tools/hello.pes" "$tools/hello.after" | tr -s ' ' | sed 's/^ //')" = "13 1 0" ] ||
+    { echo "fit-hoop inside a ZIP file changed more than the hoop byte"; exit 1; }
 cmp -s "$corpus/pes/pemb-pes1fix.pes" "$tools/locked.pes" || { echo "fit-hoop wrote a read-only file"; exit 1; }
 
 # Card data lost (its offset points past the end) is rebuilt; sound card data is left alone.

@@ -165,7 +165,9 @@ TEST(PecWriter, WritesTheHeaderFieldByField) {
     FreeDesign(design);
 }
 
-// Each case: the records after the first colour change, and the stitch data written for them.
+// Each case: the records after the first colour change, and the stitch data written for them. A
+// Stitch that starts a colour block is written as a move there with 0x10 and then 0x00 0x00, a
+// stitch of no length, so that it reads back as a Stitch.
 TEST(PecWriter, EncodesTheStitchStreamAsDescribed) {
     const StitchRecord CC = {0, 0, ColourChange};
     struct Case {
@@ -177,29 +179,31 @@ TEST(PecWriter, EncodesTheStitchStreamAsDescribed) {
         {"the first stitch is long with 0x10; then 50 and 100 apart: 0x32, then 0x80 0x64",
          FileTypePes,
          {CC, {0, 0, Stitch}, {10, 10, Stitch}, {60, 110, Stitch}},
-         {0x90, 0x00, 0x90, 0x00, 0x0A, 0x0A, 0x32, 0x80, 0x64, 0xFF}},
+         {0x90, 0x00, 0x90, 0x00, 0x00, 0x00, 0x0A, 0x0A, 0x32, 0x80, 0x64, 0xFF}},
         {"the first stitch after a colour change is long with 0x10 even for 1",
          FileTypePes,
          {CC, {0, 0, Stitch}, {5, 5, Stitch}, CC, {6, 5, Stitch}},
-         {0x90, 0x00, 0x90, 0x00, 0x05, 0x05, 0xFE, 0xB0, 0x02, 0x90, 0x01, 0x90, 0x00, 0xFF}},
+         {0x90, 0x00, 0x90, 0x00, 0x00, 0x00, 0x05, 0x05, 0xFE, 0xB0, 0x02, 0x90, 0x01, 0x90, 0x00, 0x00, 0x00,
+          0xFF}},
         {"the second block starts with FE B0 02, the third with FE B0 01",
          FileTypePes,
          {CC, {0, 0, Stitch}, CC, {1, 0, Stitch}, CC, {2, 0, Stitch}, CC, {3, 0, Stitch}},
-         {0x90, 0x00, 0x90, 0x00, 0xFE, 0xB0, 0x02, 0x90, 0x01, 0x90, 0x00, 0xFE, 0xB0,
-          0x01, 0x90, 0x01, 0x90, 0x00, 0xFE, 0xB0, 0x02, 0x90, 0x01, 0x90, 0x00, 0xFF}},
+         {0x90, 0x00, 0x90, 0x00, 0x00, 0x00, 0xFE, 0xB0, 0x02, 0x90, 0x01, 0x90, 0x00, 0x00, 0x00,
+          0xFE, 0xB0, 0x01, 0x90, 0x01, 0x90, 0x00, 0x00, 0x00, 0xFE, 0xB0, 0x02, 0x90, 0x01, 0x90,
+          0x00, 0x00, 0x00, 0xFF}},
         {"three jumps are one jump to the third one's point",
          FileTypePes,
          {CC, {0, 0, Stitch}, {100, 0, Jump}, {200, 0, Jump}, {300, 10, Jump}, {300, 20, Stitch}},
-         {0x90, 0x00, 0x90, 0x00, 0xA1, 0x2C, 0xA0, 0x0A, 0x00, 0x0A, 0xFF}},
+         {0x90, 0x00, 0x90, 0x00, 0x00, 0x00, 0xA1, 0x2C, 0xA0, 0x0A, 0x00, 0x0A, 0xFF}},
         {"short forms end at -64 and 63; negative long forms",
          FileTypePes,
          {CC, {0, 0, Stitch}, {-1, -64, Stitch}, {-65, 0, Stitch}, {-365, 0, Jump}, {-300, 0, Stitch}},
-         {0x91, 0x2C, 0x90, 0x40, 0x7F, 0x40, 0x40, 0x80, 0x40, 0xAE, 0xD4, 0xA0, 0x00, 0x80, 0x41, 0x00,
-          0xFF}},
+         {0x91, 0x2C, 0x90, 0x40, 0x00, 0x00, 0x7F, 0x40, 0x40, 0x80, 0x40, 0xAE, 0xD4, 0xA0, 0x00, 0x80,
+          0x41, 0x00, 0xFF}},
         {"a move is long with 0x10",
          FileTypePes,
          {CC, {0, 0, Stitch}, {10, 0, Move}, {20, 0, Stitch}},
-         {0x90, 0x00, 0x90, 0x00, 0x90, 0x0A, 0x90, 0x00, 0x0A, 0x00, 0xFF}},
+         {0x90, 0x00, 0x90, 0x00, 0x00, 0x00, 0x90, 0x0A, 0x90, 0x00, 0x0A, 0x00, 0xFF}},
         {"a jump kept before the first stitch takes the 0x10 of the start",
          FileTypePes,
          {CC, {50, 50, Jump}, {-5, -5, Jump}, {0, 0, Stitch}, {10, 10, Stitch}},
@@ -211,12 +215,12 @@ TEST(PecWriter, EncodesTheStitchStreamAsDescribed) {
         {"-2048 and 2047 fit the long form",
          FileTypeDst,
          {CC, {0, 0, Stitch}, {2047, 0, Stitch}, {-1, 0, Stitch}},
-         {0x90, 0x01, 0x90, 0x00, 0x87, 0xFF, 0x00, 0x88, 0x00, 0x00, 0xFF}},
+         {0x90, 0x01, 0x90, 0x00, 0x00, 0x00, 0x87, 0xFF, 0x00, 0x88, 0x00, 0x00, 0xFF}},
         {"a longer displacement is reached by jumps rather than wrapped",
          FileTypeDst,
          {CC, {0, 0, Stitch}, {3000, -2100, Stitch}, {2990, -2100, Stitch}},
-         {0x90, 0x00, 0x97, 0xFF, 0x90, 0x00, 0x90, 0x35, 0xA7, 0xFF, 0xA8, 0x01, 0x83, 0xB9, 0x4B, 0x76,
-          0x00, 0xFF}},
+         {0x90, 0x00, 0x97, 0xFF, 0x90, 0x00, 0x90, 0x35, 0x00, 0x00, 0xA7, 0xFF, 0xA8, 0x01, 0x83, 0xB9,
+          0x4B, 0x76, 0x00, 0xFF}},
     };
     for (const Case& c : cases) {
         Bytes file = EncodedRecords(c.type, c.records, FileTypePec);
@@ -235,6 +239,7 @@ TEST(PecWriter, ALongDisplacementReadsBackAtItsPoint) {
     EXPECT_EQ(RecordsOf(back), (std::vector<StitchRecord>{{0, 0, ColourChange},
                                                           {0, 2047, Move},
                                                           {0, 2100, Jump},
+                                                          {0, 2100, Stitch},
                                                           {2047, 53, Jump},
                                                           {3000, 0, Stitch},
                                                           {2990, 0, Stitch}}));
@@ -283,7 +288,7 @@ TEST(PesPecWriter, ColourNumbersKeepPecColoursAndMatchTheOthers) {
     Bytes file = Encoded(design, FileTypePec);
     EXPECT_EQ(file[BlockOf(file) + 0x30], 1);
     EXPECT_EQ(StreamOf(file),
-              (Bytes{0x90, 0x00, 0x90, 0x00, 0xFE, 0xB0, 0x02, 0x90, 0x01, 0x90, 0x00, 0xFF}));
+              (Bytes{0x90, 0x00, 0x90, 0x00, 0x00, 0x00, 0xFE, 0xB0, 0x02, 0x90, 0x01, 0x90, 0x00, 0x00, 0x00, 0xFF}));
     FreeDesign(design);
 }
 
@@ -474,7 +479,7 @@ TEST(PesWriter, SegmentsFollowTheRecordsAroundColourChanges) {
                                  {10, 0, Stitch}, // a jump to the first stitch, then stitches
                                  CC,
                                  {20, 0, Stitch},
-                                 {30, 0, Stitch}, // a stitch after a change: a jump to it
+                                 {30, 0, Stitch}, // a stitch after a change: a jump to it, sewn there
                                  CC,
                                  {40, 0, Jump},
                                  {50, 0, Stitch}, // a jump after a change: as it comes
@@ -489,7 +494,7 @@ TEST(PesWriter, SegmentsFollowTheRecordsAroundColourChanges) {
         Points points;
     } expected[] = {
         {1, 1, {{0, -8}, {0, -8}}},   {0, 1, {{0, -8}, {0, -8}, {10, -8}}}, {1, 2, {{10, -8}, {20, -8}}},
-        {0, 2, {{20, -8}, {30, -8}}}, {1, 3, {{30, -8}, {40, -8}}},         {0, 3, {{40, -8}, {50, -8}}},
+        {0, 2, {{20, -8}, {20, -8}, {30, -8}}}, {1, 3, {{30, -8}, {40, -8}}}, {0, 3, {{40, -8}, {50, -8}}},
         {0, 4, {{60, -8}, {70, 0}}},
     };
     ASSERT_EQ(object.segments.size(), sizeof expected / sizeof expected[0]);
@@ -585,7 +590,7 @@ TEST(PesWriter, TheColourTableFollowsTheSegmentsColourChanges) {
          FileTypeHus,
          {Pink, {0, 0, Stitch}, {10, 0, Stitch}, Pink, {20, 0, Stitch}, Black, {30, 0, Stitch}},
          {43, 43, 20},
-         {{0, 43}, {3, 20}},
+         {{0, 43}, {4, 20}},
          {43, 20}},
         {"a block without stitches",
          FileTypePes,

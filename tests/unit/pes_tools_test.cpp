@@ -51,13 +51,6 @@ Design* CardDesign(const Bytes& file) {
     return design;
 }
 
-Design* ObjectDesign(const Bytes& file) {
-    int32_t result;
-    Design* design = ReadPesObjects(file.data(), file.data() + file.size(), &result);
-    EXPECT_EQ(result, ResultOk);
-    return design;
-}
-
 // The needle's path as card data keeps it: every position in order, of a run of jumps only the
 // last, a repeat of the one before left out, measured from the path's own top left corner.
 // Flags are left out: card data marks a block's first stitch like a move.
@@ -76,6 +69,20 @@ std::vector<Point> NeedlePath(const Design* design) {
     for (Point& p : path)
         p = {p.first - corner.first, p.second - corner.second};
     return path;
+}
+
+// Every Stitch record's point, in order, stacked stitches and stitches of no length each one, from
+// the stitches' own top left corner.
+std::vector<Point> SewnPoints(const Design* design) {
+    std::vector<Point> points;
+    for (const StitchRecord& r : StitchesOf(design))
+        points.push_back({r.x, r.y});
+    Point corner = points.empty() ? Point{0, 0} : points[0];
+    for (const Point& p : points)
+        corner = {std::min(corner.first, p.first), std::min(corner.second, p.second)};
+    for (Point& p : points)
+        p = {p.first - corner.first, p.second - corner.second};
+    return points;
 }
 
 // The label of a PES file's card data, without its padding.
@@ -167,28 +174,17 @@ TEST(PesToolFitHoop, PatchesTheHoopByteOrWritesTheFileAgainAsTheDesignNeeds) {
     }
 }
 
-TEST_F(PesToolZip, FitHoopWritesAnEntryInsideAZipFileAgainInsteadOfPatchingIt) {
+// An entry of a ZIP file is patched as a plain file is: every byte but the hoop byte stays, so
+// the card data keeps its stacked tie-in stitches, which the stitch objects do not hold.
+TEST_F(PesToolZip, FitHoopPatchesAnEntryInsideAZipFileAsAPlainFile) {
     Bytes original = ReadBytes(CorpusPath("pes/pemb-pes1fix.pes"));
     std::string zip = TempPath("fit.zip");
     std::string entry = zip + "/designs/fix.pes";
     ASSERT_TRUE(WriteZipEntry(entry.c_str(), original.data(), original.size()));
     EXPECT_EQ(FitPesHoop(entry.c_str(), false), FitHoopAdjusted);
-    Bytes after = EntryBytes(entry);
     Bytes patched = original;
     patched[HoopCodeByte] = 0;
-    ASSERT_GE(after.size(), 18u);
-    EXPECT_EQ(std::string(after.begin(), after.begin() + 8), "#PES0001");
-    EXPECT_EQ(after[HoopCodeByte], 0);
-    EXPECT_NE(after, patched);
-    EXPECT_EQ(CardLabel(after), "fix");
-    Design* objects = ObjectDesign(original);
-    Design* card = CardDesign(after);
-    ASSERT_NE(objects, nullptr);
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->info.badCardData, 0);
-    EXPECT_EQ(NeedlePath(card), NeedlePath(objects));
-    FreeDesign(objects);
-    FreeDesign(card);
+    EXPECT_EQ(EntryBytes(entry), patched);
     // A second run finds nothing to do.
     EXPECT_EQ(FitPesHoop(entry.c_str(), false), FitHoopAlreadyFits);
 }
@@ -244,6 +240,7 @@ TEST(PesToolFixCardData, RebuildsDamagedCardDataFromTheStitchObjects) {
             EXPECT_EQ(card->info.noCardData, 0) << what;
             EXPECT_EQ(card->info.badCardData, 0) << what;
             EXPECT_EQ(NeedlePath(card), NeedlePath(objects)) << what;
+            EXPECT_EQ(SewnPoints(card), SewnPoints(objects)) << what;
             EXPECT_EQ(ColoursOf(card), ColoursOf(objects)) << what;
             FreeDesign(card);
             // Fixed card data is sound: a second run leaves the file alone.
@@ -303,6 +300,7 @@ TEST(PesToolVersion2To1, RewritesEveryVersion2FileAsVersion1WithTheSameStitches)
             ASSERT_NE(card, nullptr) << what;
             EXPECT_EQ(card->pesVersion, 1);
             EXPECT_EQ(NeedlePath(card), NeedlePath(before)) << what;
+            EXPECT_EQ(SewnPoints(card), SewnPoints(before)) << what;
             EXPECT_EQ(ColoursOf(card), ColoursOf(before)) << what;
             // A design for the 180 x 130 mm hoop stays in it, shown turned as before.
             EXPECT_EQ(card->info.tooBig, before->info.tooBig) << what;

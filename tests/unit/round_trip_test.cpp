@@ -33,21 +33,29 @@ struct WriterTolerance {
     int32_t colourLimit;        // colour blocks the format holds; 0 for no limit
     int32_t startLeft, startUp; // how far left of and above the centre a written file may start
     bool readsBackTheSame;      // a design of the format written back reads as the same records
+    // More Stitch records may read back than were written: the format sews moves and jumps as
+    // stitches, or splits a step longer than it holds into stitches.
+    bool addsStitches;
 };
 
+// No format drops a Stitch record: every one is written, a stitch of no length and stitches
+// stacked on one point included. Where a format reads a record as a move (PEC and PES at the
+// start of a colour block, PCS and SEW at the start of the file), a Stitch there is written as
+// that move and a stitch of no length after it.
 const WriterTolerance Tolerances[] = {
-    {FileTypeHus, 0, 0, 0, 0, true},
-    {FileTypePcs, 1, 0, 0, 0, false},
-    {FileTypeDst, 0, 0, 0, 0, true},
-    {FileTypeExp, 0, 0, 0, 0, true},
+    {FileTypeHus, 0, 0, 0, 0, true, true},
+    {FileTypePcs, 1, 0, 0, 0, false, true},
+    {FileTypeDst, 0, 0, 0, 0, true, true},
+    {FileTypeExp, 0, 0, 0, 0, true, true},
     // A SEW file of a wide or high design starts 175 left and 99 above the centre.
-    {FileTypeSew, 0, 12, 175, 99, false},
+    {FileTypeSew, 0, 12, 175, 99, false, true},
+    {FileTypeCsd, 0, 0, 0, 0, false, true},
 };
 
 WriterTolerance ToleranceOf(FileTypeId type) {
     for (const WriterTolerance& tolerance : Tolerances)
         if (tolerance.type == type) return tolerance;
-    return WriterTolerance{type, 0, 0, 0, 0, false};
+    return WriterTolerance{type, 0, 0, 0, 0, false, false};
 }
 
 // Loads PES files from their objects while it lives.
@@ -188,6 +196,43 @@ std::vector<std::vector<int32_t>> SewnStitches(const Design* design, int32_t shi
     return sewn;
 }
 
+std::vector<Point> StitchPoints(const Design* design, Point move) {
+    std::vector<Point> points;
+    for (const StitchRecord& r : StitchesOf(design))
+        points.push_back({r.x + move.first, r.y + move.second});
+    return points;
+}
+
+// Checks that every Stitch record of `design` (`stitches` of them before the frame trimmed it)
+// reads back from `back` as a Stitch record, one by one and in order, moved by `move` and within
+// the format's units; stacked stitches and stitches of no length count one each. Only a format
+// that adds stitches may read back more.
+void ExpectEveryStitch(const Design* design, size_t stitches, const Design* back, const WriterTolerance& format,
+                       Point move, const std::string& what) {
+    std::vector<Point> written = StitchPoints(design, move), found = StitchPoints(back, {0, 0});
+    EXPECT_EQ(written.size(), stitches) << what << ": Stitch records trimmed away";
+    int32_t error = 2 * format.unitError;
+    // A stitch is looked for among the next stitches read back, so that one that is missing
+    // shows as one and the search goes on after it.
+    const size_t Lookahead = 300;
+    size_t at = 0, missing = 0;
+    for (const Point& p : written) {
+        size_t next = at;
+        while (next < found.size() && next < at + Lookahead &&
+               (abs(found[next].first - p.first) > error || abs(found[next].second - p.second) > error))
+            ++next;
+        if (next < found.size() && next < at + Lookahead)
+            at = next + 1;
+        else
+            ++missing;
+    }
+    EXPECT_EQ(missing, 0u) << what << ": " << missing << " of " << written.size() << " Stitch records not read back";
+    if (format.addsStitches)
+        EXPECT_GE(found.size(), written.size()) << what;
+    else
+        EXPECT_EQ(found.size(), written.size()) << what;
+}
+
 // A design written back in its own format, one that keeps positions exactly: the same stitch
 // records and extents, moved alike, and the same colours, except that HUS writes a colour
 // repeating the one before it as its alternative number.
@@ -238,6 +283,7 @@ TEST_P(WriterRoundTrip, ReadsBackAsWritten) {
         GTEST_SKIP() << "no stitches to write: result " << result;
     }
     std::string path = TempPath(std::string("round-trip.") + FileTypeExtension(type));
+    size_t stitches = StitchesOf(design).size();
     result = WriteDesign(design, path.c_str(), nullptr, type, false);
     if (result == ResultNoMemory) {
         // More than the 480 KB a file may take in this format: refused, and no file is left.
@@ -252,6 +298,7 @@ TEST_P(WriterRoundTrip, ReadsBackAsWritten) {
     Design* back = LoadFile(type, path, &result);
     ASSERT_NE(back, nullptr) << result;
     Point move = ExpectSamePositions(design, back, format, file);
+    ExpectEveryStitch(design, stitches, back, format, move, file);
     EXPECT_EQ(back->info.colourCount, ExpectedColours(design, format));
     if (sourceType == type && format.readsBackTheSame) ExpectSameDesign(design, back, move);
     FreeDesignObject(type, back);
@@ -295,6 +342,7 @@ TEST_P(WriterRoundTrip, ReadsBackAsWritten) {
     Design* objects = ReadPesObjects(written.data(), written.data() + written.size(), &result);
     ASSERT_NE(objects, nullptr) << result;
     EXPECT_EQ(NeedlePath(objects, 0, 0), NeedlePath(design, dx, dy));
+    ExpectEveryStitch(design, stitches, objects, format, {dx, dy}, file + " from its objects");
     EXPECT_EQ(SewnStitches(objects, 0, 0), SewnStitches(design, dx, dy));
     if (pecColours) {
         EXPECT_EQ(ColoursOf(objects), ColoursOf(design));

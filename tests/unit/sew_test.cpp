@@ -258,7 +258,8 @@ TEST(SewEncoder, ThirteenColoursWriteTwelveEntries) {
     Design* back = Read(file, &result);
     ASSERT_NE(back, nullptr) << result;
     EXPECT_EQ(back->info.colourCount, 12);
-    EXPECT_EQ(back->stitchCount, 13);
+    // The file's first pair, a jump, reaches the first stitch, which is sewn there after it.
+    EXPECT_EQ(back->stitchCount, 14);
     FreeDesign(back);
     FreeDesign(design);
 }
