@@ -84,6 +84,46 @@ void CheckZipProcessorRefusal(DWORD processId, HWND dialog) {
 
 } // namespace
 
+// Starts the program once more with "Units" set, cancels "Select Files" and answers the start-up
+// page as the screen shows it once it is steady; null when a step failed.
+std::unique_ptr<Canvas> StartUpPageIn(const std::string& exe, const char* folder, const char* units) {
+    std::string ini = std::string(folder) + "\\Wren-Tools.ini";
+    WritePrivateProfileStringA("PageSetup", "Units", units, ini.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
+    std::vector<char> line(exe.size() + 3);
+    snprintf(line.data(), line.size(), "\"%s\"", exe.c_str());
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process) == 0)
+        return nullptr;
+    std::unique_ptr<Canvas> page;
+    HWND dialog = nullptr, window = nullptr;
+    for (DWORD waited = 0; dialog == nullptr && waited < StartLimitMs; waited += PollMs) {
+        if (WaitForSingleObject(process.hProcess, PollMs) == WAIT_OBJECT_0) break;
+        dialog = FindProcessWindow(process.dwProcessId, "#32770", "Select Files");
+    }
+    window = FindProcessWindow(process.dwProcessId, "Wren-Catalog Plus", nullptr, false);
+    if (dialog != nullptr && window != nullptr) {
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        for (DWORD waited = 0; IsWindow(dialog) && waited < StartLimitMs; waited += PollMs) Sleep(PollMs);
+        for (DWORD waited = 0; CountColouredPixels(window) < 200 && waited < StartLimitMs; waited += PollMs)
+            Sleep(PollMs);
+        RECT client;
+        GetClientRect(window, &client);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        if (!IsWindow(dialog)) page = SteadyScreenCanvas(client);
+    }
+    if (window != nullptr) PostMessageA(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, ExitLimitMs) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, ExitLimitMs);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return page;
+}
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: test_program_starts PROGRAM.exe SCRATCH\n");
@@ -165,5 +205,12 @@ int main(int argc, char** argv) {
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+
+    // The start-up page is drawn in the units the settings file names: its sew summary reads
+    // "mm" with "Millimeters", so the two pages differ (the window is placed alike both times).
+    std::unique_ptr<Canvas> inches = StartUpPageIn(exe, folder, "Inches");
+    std::unique_ptr<Canvas> millimetres = StartUpPageIn(exe, folder, "Millimeters");
+    if (Check(inches != nullptr && millimetres != nullptr, "the start-up page shows with each unit"))
+        Check(!inches->SameAs(*millimetres), "the start-up page's summary follows \"Units\" (inches and mm differ)");
     return Finish();
 }

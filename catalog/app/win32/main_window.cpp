@@ -61,6 +61,8 @@ void OnWheel(HWND window, WPARAM wParam, bool across) {
 }
 
 void OnCreate(HWND window) {
+    // The texts' settings (units, notices) first: setting the zoom composes the start-up page.
+    LoadTextSettings(GetSettingChoice);
     ShowPageIn(window);
     View.zoom = ZoomOfChoice(GetSettingChoice(SettingZoom));
     LoadDisplaySwitches(GetSettingChoice);
@@ -73,7 +75,6 @@ void OnCreate(HWND window) {
     NumberCatalog(CellsPerPageOf(View), -1);
     SetZoom(window, View.zoom); // the saved zoom; no page is composed yet
     MarkMenu(GetMenu(window));
-    LoadTextSettings(GetSettingChoice);
 }
 
 void OnDestroy(HWND window) {
