@@ -177,6 +177,8 @@ BOOL WINAPI SearchDrive(const char* folder, const char* name, char* outPath) {
             continue;
         path += '\\';
         sincePump = 0;
+        // The folder being searched, as the search goes (the line shortens its middle to fit).
+        SetSearchStatus(nullptr, ("searching " + path).c_str());
         if (PumpSearchStatus()) break;
         haveEntry = OpenLevel(levels, path, &entry);
     }

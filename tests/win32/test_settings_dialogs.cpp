@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -430,9 +431,13 @@ void FileTypeActionAsks() {
             if (Check(search != nullptr, "Find It shows \"Press Cancel To Abort\"")) {
                 Check(Text(search, IDC_SEARCH_LINE1) == "Looking for \"enVisionScan.exe\" on your local disk(s)",
                       "its first line names the program");
-                Check(WaitUntil([&] { return Text(search, IDC_SEARCH_LINE2).find("searching [") == 0; }) &&
-                          IsWindowEnabled(dialog) == FALSE,
-                      "its second line names the drive, and the dialog is disabled meanwhile");
+                // A folder below a drive's root: "searching c:\\windows\\...".
+                auto folderShown = [&] {
+                    std::string line = Text(search, IDC_SEARCH_LINE2);
+                    return line.find("searching ") == 0 && std::count(line.begin(), line.end(), '\\') >= 2;
+                };
+                Check(WaitUntil(folderShown) && IsWindowEnabled(dialog) == FALSE,
+                      "its second line names the folder being searched, and the dialog is disabled meanwhile");
                 Click(search, IDCANCEL);
                 Check(Gone(search), "Cancel ends the search");
                 Check(WaitForDialog("File Not Found", MessageTextId, 1000) == nullptr && Text(dialog, IDC_PROGRAM_PATH).empty(),
