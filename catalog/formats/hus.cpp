@@ -365,8 +365,8 @@ Design* ReadHusDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     for (int32_t s = 0; s < 3 && *result == ResultOk; ++s) {
         size_t produced;
         bool complete;
-        if (!HusExpand(start, file.Size(), offsets[s], sections[s], room, &produced, &complete) ||
-            produced < size_t(count) || (!complete && produced < room))
+        HusExpand(start, file.Size(), offsets[s], sections[s], room, &produced, &complete);
+        if (produced < size_t(count) || (!complete && produced < room))
             *result = ResultErrorReadingFile;
     }
     if (*result == ResultOk) *result = WalkRecords(file, colours, count, sections[0], sections[1], sections[2], design);

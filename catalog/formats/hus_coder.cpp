@@ -26,42 +26,59 @@ enum : int32_t {
     BlockTokens = 16384, // symbols per block the encoder writes (the field allows 65535)
     HashSize = 4096,
     ChainLimit = 96,
+    LiteralRootBits = 10, // root table widths of the decoder's codes
+    ShortRootBits = 7,
+    RootLengthBits = 5, // a root entry: symbol << RootLengthBits | code length
+    RootLengthMask = (1 << RootLengthBits) - 1,
+    LongPrefix = 0xFFFF, // a root entry that starts codes longer than the root
+    LiteralRun = 4,      // literals decoded from one look at the input: 4 root codes fit its 57 bits
 };
 
-// A canonical Huffman code: lengths give codes, shorter first, by symbol within one length.
+// A canonical Huffman code: lengths give codes, shorter first, by symbol within one length. The
+// root table, indexed by the next `rootBits` bits, gives the symbol and length of every code that
+// short; the prefixes of longer codes hold LongPrefix, and those codes are found by their length
+// in `first`, `count` and `index`.
 struct DecodeTable {
-    int32_t single; // >= 0: every code stands for this symbol and consumes no bits
+    int32_t rootBits;
     uint32_t count[LongestCode + 1];
     uint32_t first[LongestCode + 1]; // first code of each length
     uint32_t index[LongestCode + 1]; // where that length's symbols start in `symbols`
     uint16_t symbols[LiteralSymbols];
+    uint16_t root[1 << LiteralRootBits]; // symbol << RootLengthBits | length
 };
 
 // Reads bits most significant first. Like the classic decoder it keeps 16 bits ahead of what was
-// consumed; each byte it fetches beyond the input counts as one failed read.
+// consumed; each byte it fetches beyond the input counts as one failed read and the fifth stops
+// it. Those 16 bits reach the fifth byte past the input once (consumed + 16 + 7) / 8 is
+// available + 5, that is when consumed reaches 8 * available + 17 (`stopAt`).
 struct BitReader {
     const uint8_t* data;
     size_t available;
     size_t consumed; // bits
-    int32_t failedReads;
+    size_t stopAt;
 
     uint32_t ByteAt(size_t position) const { return position < available ? data[position] : 0; }
 
+    // True while 8 bytes from the reading point lie within the input: Peek57 may be used, and
+    // taking up to 16 bits from there cannot stop the reader.
+    bool FarFromEnd() const { return (consumed >> 3) + 8 <= available; }
+
+    // The next 57 bits at the top of the value, when FarFromEnd.
+    uint64_t Peek57() const {
+        uint64_t window;
+        memcpy(&window, data + (consumed >> 3), sizeof window);
+        return __builtin_bswap64(window) << (consumed & 7); // the input is big-endian, our hosts little
+    }
+
     // The next 16 bits, zeros past the input.
     uint32_t Peek16() const {
+        if (FarFromEnd()) return uint32_t(Peek57() >> 48);
         size_t byte = consumed >> 3;
         uint32_t window = ByteAt(byte) << 16 | ByteAt(byte + 1) << 8 | ByteAt(byte + 2);
         return (window >> (8 - (consumed & 7))) & 0xFFFF;
     }
 
-    void Consume(int32_t count) {
-        consumed += size_t(count);
-        size_t fetched = (consumed + 16 + 7) >> 3;
-        if (fetched > available) {
-            size_t failed = fetched - available;
-            failedReads = failed > size_t(FailedReadLimit) ? FailedReadLimit : int32_t(failed);
-        }
-    }
+    void Consume(int32_t count) { consumed += size_t(count); }
 
     uint32_t Get(int32_t count) {
         if (count == 0) return 0;
@@ -70,18 +87,30 @@ struct BitReader {
         return value;
     }
 
-    bool Stopped() const { return failedReads >= FailedReadLimit; }
+    bool Stopped() const { return consumed >= stopAt; }
 };
+
+BitReader StartBits(const uint8_t* data, size_t available) {
+    return {data, available, 0, 8 * (available + FailedReadLimit) - 16 - 7};
+}
+
+// A code of one symbol: every code stands for it and consumes no bits.
+void SetSingleSymbol(int32_t symbol, int32_t rootBits, DecodeTable* table) {
+    table->rootBits = rootBits;
+    uint16_t entry = uint16_t(symbol << RootLengthBits);
+    for (int32_t i = 0; i < 1 << rootBits; ++i)
+        table->root[i] = entry;
+}
 
 // Builds the decoding table of `lengths` (0 = unused). False when they do not fill the code space
 // exactly or a length exceeds 16 bits.
-bool BuildDecodeTable(const uint8_t* lengths, int32_t n, DecodeTable* table) {
+bool BuildDecodeTable(const uint8_t* lengths, int32_t n, int32_t rootBits, DecodeTable* table) {
     memset(table->count, 0, sizeof table->count);
-    table->single = -1;
     for (int32_t s = 0; s < n; ++s) {
         if (lengths[s] > LongestCode) return false;
         table->count[lengths[s]]++;
     }
+    table->count[0] = 0;
     uint32_t space = 0;
     for (int32_t length = 1; length <= LongestCode; ++length)
         space += table->count[length] << (LongestCode - length);
@@ -95,16 +124,30 @@ bool BuildDecodeTable(const uint8_t* lengths, int32_t n, DecodeTable* table) {
     }
     uint32_t next[LongestCode + 1];
     memcpy(next, table->index, sizeof next);
-    for (int32_t length = 1; length <= LongestCode; ++length)
-        for (int32_t s = 0; s < n; ++s)
-            if (lengths[s] == length) table->symbols[next[length]++] = uint16_t(s);
+    for (int32_t s = 0; s < n; ++s)
+        if (lengths[s] != 0) table->symbols[next[lengths[s]]++] = uint16_t(s);
+    // Codes of one length follow each other, and the next length starts where they end, so the
+    // short codes fill the root from its start, each over every index it is a prefix of.
+    table->rootBits = rootBits;
+    uint32_t filled = 0;
+    for (int32_t length = 1; length <= rootBits; ++length) {
+        uint32_t span = 1u << (rootBits - length);
+        for (uint32_t k = 0; k < table->count[length]; ++k) {
+            uint16_t entry = uint16_t(table->symbols[table->index[length] + k] << RootLengthBits | length);
+            for (uint32_t i = 0; i < span; ++i)
+                table->root[filled + i] = entry;
+            filled += span;
+        }
+    }
+    for (; filled < 1u << rootBits; ++filled)
+        table->root[filled] = LongPrefix;
     return true;
 }
 
-int32_t DecodeSymbol(BitReader* in, const DecodeTable* table) {
-    if (table->single >= 0) return table->single;
+// A code longer than the root: found by its length.
+int32_t DecodeLongCode(BitReader* in, const DecodeTable* table) {
     uint32_t peek = in->Peek16();
-    for (int32_t length = 1; length <= LongestCode; ++length) {
+    for (int32_t length = table->rootBits + 1; length <= LongestCode; ++length) {
         uint32_t code = peek >> (LongestCode - length);
         if (code >= table->first[length] && code - table->first[length] < table->count[length]) {
             in->Consume(length);
@@ -114,6 +157,47 @@ int32_t DecodeSymbol(BitReader* in, const DecodeTable* table) {
     return -1; // unreachable for a complete code
 }
 
+inline int32_t DecodeSymbol(BitReader* in, const DecodeTable* table) {
+    uint32_t entry = table->root[in->Peek16() >> (LongestCode - table->rootBits)];
+    if (entry == LongPrefix) return DecodeLongCode(in, table);
+    in->Consume(int32_t(entry & RootLengthMask));
+    return int32_t(entry >> RootLengthBits);
+}
+
+// The common case of a block: runs of four literals with root codes, far from the input's end.
+// Decodes them into `output` while they come, at most `room` bytes, and answers how many.
+size_t DecodeLiteralRuns(BitReader* in, const DecodeTable* literalCode, uint8_t* output, size_t room) {
+    // Locals: the compiler cannot keep the reader's fields in registers across byte stores.
+    const uint8_t* data = in->data;
+    const uint16_t* root = literalCode->root;
+    size_t consumed = in->consumed;
+    size_t farEnd = in->available >= 8 ? 8 * (in->available - 7) : 0; // FarFromEnd below this
+    size_t done = 0;
+    while (room - done >= LiteralRun && consumed < farEnd) {
+        uint64_t window;
+        memcpy(&window, data + (consumed >> 3), sizeof window);
+        uint64_t bits = __builtin_bswap64(window) << (consumed & 7);
+        // Four look-ups as if all were literals, checked together: a long code's entry has
+        // length 31, which only shifts bits that are then not used.
+        uint32_t e0 = root[bits >> (64 - LiteralRootBits)];
+        bits <<= e0 & RootLengthMask;
+        uint32_t e1 = root[bits >> (64 - LiteralRootBits)];
+        bits <<= e1 & RootLengthMask;
+        uint32_t e2 = root[bits >> (64 - LiteralRootBits)];
+        bits <<= e2 & RootLengthMask;
+        uint32_t e3 = root[bits >> (64 - LiteralRootBits)];
+        if ((e0 | e1 | e2 | e3) >= 256 << RootLengthBits) break; // a match, the end or a long code
+        output[done] = uint8_t(e0 >> RootLengthBits);
+        output[done + 1] = uint8_t(e1 >> RootLengthBits);
+        output[done + 2] = uint8_t(e2 >> RootLengthBits);
+        output[done + 3] = uint8_t(e3 >> RootLengthBits);
+        consumed += (e0 & RootLengthMask) + (e1 & RootLengthMask) + (e2 & RootLengthMask) + (e3 & RootLengthMask);
+        done += LiteralRun;
+    }
+    in->consumed = consumed;
+    return done;
+}
+
 // The code-length and distance lists: a count, then each length in 3 bits, 7 and up continued
 // by one 1 bit per further unit and a closing 0. A count of 0 names the code's single symbol.
 bool ReadShortList(BitReader* in, int32_t n, int32_t special, DecodeTable* table) {
@@ -121,7 +205,7 @@ bool ReadShortList(BitReader* in, int32_t n, int32_t special, DecodeTable* table
     if (count == 0) {
         int32_t symbol = int32_t(in->Get(ListCountBits));
         if (symbol >= n) return false;
-        table->single = symbol;
+        SetSingleSymbol(symbol, ShortRootBits, table);
         return true;
     }
     if (count > n) return false;
@@ -140,7 +224,7 @@ bool ReadShortList(BitReader* in, int32_t n, int32_t special, DecodeTable* table
             for (int32_t zeros = int32_t(in->Get(2)); zeros > 0 && i < n; --zeros)
                 lengths[i++] = 0;
     }
-    return BuildDecodeTable(lengths, n, table);
+    return BuildDecodeTable(lengths, n, ShortRootBits, table);
 }
 
 // The literal/length list: a 9-bit count, then code-length symbols: 0 one zero length, 1 three
@@ -150,7 +234,7 @@ bool ReadLiteralList(BitReader* in, const DecodeTable* lengthCode, DecodeTable* 
     if (count == 0) {
         int32_t symbol = int32_t(in->Get(LiteralCountBits));
         if (symbol >= LiteralSymbols) return false;
-        table->single = symbol;
+        SetSingleSymbol(symbol, LiteralRootBits, table);
         return true;
     }
     uint8_t lengths[LiteralSymbols] = {};
@@ -166,40 +250,40 @@ bool ReadLiteralList(BitReader* in, const DecodeTable* lengthCode, DecodeTable* 
         if (zeros > LiteralSymbols - i) return false;
         i += zeros; // already zero
     }
-    return BuildDecodeTable(lengths, LiteralSymbols, table);
+    return BuildDecodeTable(lengths, LiteralSymbols, LiteralRootBits, table);
 }
 
 struct DecoderState {
-    uint8_t dictionary[DictionarySize];
     DecodeTable lengthCode, literalCode, distanceCode;
 };
 
 } // namespace
 
-bool HusExpand(const uint8_t* file, size_t fileLength, size_t offset, uint8_t* output, size_t capacity,
+void HusExpand(const uint8_t* file, size_t fileLength, size_t offset, uint8_t* output, size_t capacity,
                size_t* produced, bool* complete) {
     *produced = 0;
     if (complete != nullptr) *complete = false;
-    DecoderState* state = static_cast<DecoderState*>(calloc(1, sizeof(DecoderState)));
-    if (state == nullptr) return false;
-    BitReader in = {file + (offset < fileLength ? offset : fileLength), offset < fileLength ? fileLength - offset : 0,
-                    0, 0};
-    in.Consume(0); // the first 16 bits are fetched at the start
+    DecoderState state;
+    BitReader in = StartBits(file + (offset < fileLength ? offset : fileLength),
+                             offset < fileLength ? fileLength - offset : 0);
     size_t written = 0;
-    uint32_t position = 0; // in the dictionary
     uint32_t blockLeft = 0;
-    bool full = false;
-    while (!full) {
+    for (;;) {
         if (blockLeft == 0) {
             blockLeft = in.Get(BlockLengthBits);
-            if (!ReadShortList(&in, CodeLengthSymbols, CodeLengthSpecial, &state->lengthCode) ||
-                !ReadLiteralList(&in, &state->lengthCode, &state->literalCode) ||
-                !ReadShortList(&in, DistanceSymbols, -1, &state->distanceCode) || in.Stopped())
+            if (!ReadShortList(&in, CodeLengthSymbols, CodeLengthSpecial, &state.lengthCode) ||
+                !ReadLiteralList(&in, &state.lengthCode, &state.literalCode) ||
+                !ReadShortList(&in, DistanceSymbols, -1, &state.distanceCode) || in.Stopped())
                 break;
             continue; // a block of length 0 is followed by the next header at once
         }
+        size_t room = capacity - written < blockLeft ? capacity - written : blockLeft;
+        size_t literals = DecodeLiteralRuns(&in, &state.literalCode, output + written, room);
+        written += literals;
+        blockLeft -= uint32_t(literals);
+        if (blockLeft == 0) continue;
         blockLeft--;
-        int32_t symbol = DecodeSymbol(&in, &state->literalCode);
+        int32_t symbol = DecodeSymbol(&in, &state.literalCode);
         if (symbol < 0 || in.Stopped()) break;
         if (symbol == EndSymbol) {
             // Complete only when every bit it took lay within the input: bits past its end read
@@ -209,31 +293,27 @@ bool HusExpand(const uint8_t* file, size_t fileLength, size_t offset, uint8_t* o
         }
         if (symbol < 256) {
             if (written >= capacity) break;
-            state->dictionary[position] = uint8_t(symbol);
-            position = (position + 1) & DictionaryMask;
             output[written++] = uint8_t(symbol);
             continue;
         }
-        int32_t length = symbol - LengthBias;
-        int32_t slot = DecodeSymbol(&in, &state->distanceCode);
+        size_t length = size_t(symbol - LengthBias);
+        int32_t slot = DecodeSymbol(&in, &state.distanceCode);
         uint32_t distance = slot <= 0 ? 0 : (1u << (slot - 1)) + in.Get(slot - 1);
         if (slot < 0 || in.Stopped()) break;
-        uint32_t source = (position - distance - 1) & DictionaryMask;
-        for (int32_t k = 0; k < length; ++k) {
-            if (written >= capacity) {
-                full = true;
-                break;
-            }
-            uint8_t byte = state->dictionary[source];
-            source = (source + 1) & DictionaryMask;
-            state->dictionary[position] = byte;
-            position = (position + 1) & DictionaryMask;
-            output[written++] = byte;
-        }
+        // The dictionary is the last 1024 bytes written, zeros before the first, so the source
+        // lies 1 to 1024 bytes back in the output.
+        size_t back = (distance & DictionaryMask) + 1;
+        size_t end = capacity - written < length ? capacity : written + length;
+        size_t k = written;
+        for (; k < end && k < back; ++k)
+            output[k] = 0;
+        for (; k < end; ++k)
+            output[k] = output[k - back];
+        bool full = capacity - written < length;
+        written = end;
+        if (full) break;
     }
-    free(state);
     *produced = written;
-    return true;
 }
 
 namespace {

@@ -9,9 +9,8 @@
 // `output` (room for `capacity` bytes). Decoding stops at the end code, when the output is full,
 // at the fifth read past the file's end or at a damaged code table; the bytes decoded until then
 // stay in `output` and their number goes to `*produced`. `*complete` (may be null) tells whether
-// the end code was reached with every bit taken from within the file's bytes. False only when
-// the decoder cannot be set up (memory).
-bool HusExpand(const uint8_t* file, size_t fileLength, size_t offset, uint8_t* output, size_t capacity,
+// the end code was reached with every bit taken from within the file's bytes. Allocates nothing.
+void HusExpand(const uint8_t* file, size_t fileLength, size_t offset, uint8_t* output, size_t capacity,
                size_t* produced, bool* complete);
 
 // Compresses `length` bytes of `input` into `output`, which has room for `capacity` bytes, ending

@@ -11,14 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t* output = static_cast<uint8_t*>(malloc(room));
     size_t produced = 0;
     bool complete = false;
-    if (!HusExpand(data, size, 0, output, room, &produced, &complete) || produced > room) abort();
+    HusExpand(data, size, 0, output, room, &produced, &complete);
+    if (produced > room) abort();
 
     size_t packedRoom = size * 2 + 64;
     uint8_t* packed = static_cast<uint8_t*>(malloc(packedRoom));
     size_t packedLength = 0;
     if (!HusCompress(data, size, packed, packedRoom, &packedLength)) abort();
     uint8_t* back = static_cast<uint8_t*>(malloc(size + 1));
-    if (!HusExpand(packed, packedLength, 0, back, size + 1, &produced, &complete)) abort();
+    HusExpand(packed, packedLength, 0, back, size + 1, &produced, &complete);
     if (!complete || produced != size || memcmp(back, data, size) != 0) abort();
     free(back);
     free(packed);
