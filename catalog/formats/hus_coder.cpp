@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace {
 
 // The coder's parameters at level 0, the only level HUS files use.
@@ -356,37 +358,37 @@ struct BitWriter {
 };
 
 // Huffman code lengths of at most 16 bits for the used symbols (at least two); flattens the
-// frequencies and tries again while the tree is too deep.
+// frequencies and tries again while the tree is too deep. Each step joins the two lightest
+// nodes, the lower node number first on equal weight; the joined node takes the next number.
+// Joined weights never fall, so the joined nodes queue up in order of (weight, number) as they
+// are made, and the lightest nodes are the first of that queue and of the symbols sorted the same
+// way, a symbol first on equal weight (its number is the lower).
 void BuildCodeLengths(const uint32_t* frequencies, int32_t n, uint8_t* lengths) {
     uint32_t weight[2 * LiteralSymbols];
     int32_t parent[2 * LiteralSymbols];
-    bool active[2 * LiteralSymbols];
+    int32_t leaves[LiteralSymbols];
     uint32_t scaled[LiteralSymbols];
     memcpy(scaled, frequencies, sizeof(uint32_t) * size_t(n));
     for (;;) {
+        int32_t leafCount = 0;
         for (int32_t s = 0; s < n; ++s) {
             weight[s] = scaled[s];
             parent[s] = -1;
-            active[s] = scaled[s] != 0;
+            if (scaled[s] != 0) leaves[leafCount++] = s;
         }
-        int32_t nodes = n;
-        for (;;) {
-            int32_t a = -1, b = -1;
-            for (int32_t i = 0; i < nodes; ++i) {
-                if (!active[i]) continue;
-                if (a < 0 || weight[i] < weight[a]) {
-                    b = a;
-                    a = i;
-                } else if (b < 0 || weight[i] < weight[b]) {
-                    b = i;
-                }
-            }
-            if (b < 0) break; // a is the root
+        std::sort(leaves, leaves + leafCount,
+                  [&](int32_t a, int32_t b) { return weight[a] < weight[b] || (weight[a] == weight[b] && a < b); });
+        int32_t nodes = n, nextLeaf = 0, nextJoined = n;
+        auto lightest = [&]() {
+            if (nextJoined < nodes && (nextLeaf == leafCount || weight[nextJoined] < weight[leaves[nextLeaf]]))
+                return nextJoined++;
+            return leaves[nextLeaf++];
+        };
+        while ((leafCount - nextLeaf) + (nodes - nextJoined) >= 2) {
+            int32_t a = lightest(), b = lightest();
             weight[nodes] = weight[a] + weight[b];
             parent[nodes] = -1;
-            active[nodes] = true;
             parent[a] = parent[b] = nodes;
-            active[a] = active[b] = false;
             nodes++;
         }
         // Parents come after their children, so depths fill from the root down.
@@ -594,6 +596,23 @@ void WriteBlock(BitWriter* out, const Token* tokens, int32_t count, EncoderTable
 
 uint32_t Hash3(const uint8_t* p) { return ((uint32_t(p[0]) << 8) ^ (uint32_t(p[1]) << 4) ^ p[2]) & (HashSize - 1); }
 
+// How many bytes from `a` and `b` (a before b) agree, up to `limit`; `end` ends the input.
+size_t MatchLength(const uint8_t* a, const uint8_t* b, size_t limit, const uint8_t* end) {
+    size_t matched = 0;
+    // Eight at a time while they lie within the input: the first differing bit, counted from the
+    // low end on our little-endian hosts, is in the first differing byte.
+    while (matched + 8 <= limit && b + matched + 8 <= end) {
+        uint64_t x, y;
+        memcpy(&x, a + matched, sizeof x);
+        memcpy(&y, b + matched, sizeof y);
+        if (x != y) return matched + size_t(__builtin_ctzll(x ^ y) >> 3);
+        matched += 8;
+    }
+    while (matched < limit && a[matched] == b[matched])
+        matched++;
+    return matched;
+}
+
 // Splits the input into literals and matches (greedy, over hash chains of 3-byte prefixes).
 // Answers the token count, the end token included.
 size_t ParseTokens(const uint8_t* input, size_t length, int32_t* head, int32_t* previous, Token* tokens) {
@@ -615,9 +634,12 @@ size_t ParseTokens(const uint8_t* input, size_t length, int32_t* head, int32_t* 
             for (int32_t tries = 0; candidate >= 0 && tries < ChainLimit; ++tries) {
                 size_t source = size_t(candidate);
                 if (position - source > size_t(LongestBack)) break;
-                size_t matched = 0;
-                while (matched < limit && input[source + matched] == input[position + matched])
-                    matched++;
+                // A candidate that differs at the best length so far cannot beat it.
+                if (input[source + bestLength] != input[position + bestLength]) {
+                    candidate = previous[source];
+                    continue;
+                }
+                size_t matched = MatchLength(input + source, input + position, limit, input + length);
                 if (matched > bestLength) {
                     bestLength = matched;
                     bestSource = source;
