@@ -371,12 +371,13 @@ Design* ReadHusDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     // A section must hold its N records: one that breaks off before them (a cut or damaged file)
     // is a reading error, not a design that stops early. One that runs on past its buffer has
     // them all.
-    for (int32_t s = 0; s < 3 && *result == ResultOk; ++s) {
-        size_t produced;
-        bool complete;
-        HusExpand(start, file.Size(), offsets[s], sections[s], room, &produced, &complete);
-        if (produced < size_t(count) || (!complete && produced < room))
-            *result = ResultErrorReadingFile;
+    if (*result == ResultOk) {
+        size_t produced[3];
+        bool complete[3];
+        HusExpandSections(start, file.Size(), offsets, sections, room, produced, complete);
+        for (int32_t s = 0; s < 3; ++s)
+            if (produced[s] < size_t(count) || (!complete[s] && produced[s] < room))
+                *result = ResultErrorReadingFile;
     }
     if (*result == ResultOk) *result = WalkRecords(file, colours, count, sections[0], sections[1], sections[2], design);
     free(block);

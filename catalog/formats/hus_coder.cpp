@@ -259,63 +259,186 @@ struct DecoderState {
     DecodeTable lengthCode, literalCode, distanceCode;
 };
 
+// One section's decoding, which can stop between symbols and go on, so that sections decode
+// side by side.
+struct SectionDecoder {
+    BitReader in;
+    DecoderState state;
+    uint8_t* output;
+    size_t capacity;
+    size_t written;
+    uint32_t blockLeft;
+    bool finished;
+    bool complete;
+};
+
+void StartSection(SectionDecoder* d, const uint8_t* file, size_t fileLength, size_t offset, uint8_t* output,
+                  size_t capacity) {
+    d->in = StartBits(file + (offset < fileLength ? offset : fileLength), offset < fileLength ? fileLength - offset : 0);
+    d->output = output;
+    d->capacity = capacity;
+    d->written = 0;
+    d->blockLeft = 0;
+    d->finished = false;
+    d->complete = false;
+}
+
+// Literals the fast way may be taken: within a block, with room for a run.
+size_t LiteralRoom(const SectionDecoder* d) {
+    return d->capacity - d->written < d->blockLeft ? d->capacity - d->written : d->blockLeft;
+}
+
+// The next step of a section: a block header, or one symbol after the run of literals before it
+// (when `runs`). Sets `finished` at the end code, a full output, the reader's stop or a damaged
+// code table.
+void DecodeStep(SectionDecoder* d, bool runs) {
+    BitReader& in = d->in;
+    DecoderState& state = d->state;
+    if (d->blockLeft == 0) {
+        d->blockLeft = in.Get(BlockLengthBits);
+        if (!ReadShortList(&in, CodeLengthSymbols, CodeLengthSpecial, &state.lengthCode) ||
+            !ReadLiteralList(&in, &state.lengthCode, &state.literalCode) ||
+            !ReadShortList(&in, DistanceSymbols, -1, &state.distanceCode) || in.Stopped())
+            d->finished = true;
+        return; // a block of length 0 is followed by the next header at once
+    }
+    if (runs) {
+        size_t literals = DecodeLiteralRuns(&in, &state.literalCode, d->output + d->written, LiteralRoom(d));
+        d->written += literals;
+        d->blockLeft -= uint32_t(literals);
+        if (d->blockLeft == 0) return;
+    }
+    d->blockLeft--;
+    int32_t symbol = DecodeSymbol(&in, &state.literalCode);
+    if (symbol < 0 || in.Stopped()) {
+        d->finished = true;
+        return;
+    }
+    if (symbol == EndSymbol) {
+        // Complete only when every bit it took lay within the input: bits past its end read as
+        // zeros, and a section cut short may decode them to an end code of its own.
+        d->complete = in.consumed <= in.available * 8;
+        d->finished = true;
+        return;
+    }
+    uint8_t* output = d->output;
+    size_t written = d->written, capacity = d->capacity;
+    if (symbol < 256) {
+        if (written >= capacity)
+            d->finished = true;
+        else
+            output[d->written++] = uint8_t(symbol);
+        return;
+    }
+    size_t length = size_t(symbol - LengthBias);
+    int32_t slot = DecodeSymbol(&in, &state.distanceCode);
+    uint32_t distance = slot <= 0 ? 0 : (1u << (slot - 1)) + in.Get(slot - 1);
+    if (slot < 0 || in.Stopped()) {
+        d->finished = true;
+        return;
+    }
+    // The dictionary is the last 1024 bytes written, zeros before the first, so the source lies
+    // 1 to 1024 bytes back in the output.
+    size_t back = (distance & DictionaryMask) + 1;
+    size_t end = capacity - written < length ? capacity : written + length;
+    size_t k = written;
+    for (; k < end && k < back; ++k)
+        output[k] = 0;
+    for (; k < end; ++k)
+        output[k] = output[k - back];
+    if (capacity - written < length) d->finished = true;
+    d->written = end;
+}
+
+// A section's literal runs decoded side by side with the others'.
+struct LiteralLane {
+    const uint8_t* data;
+    const uint16_t* root;
+    uint8_t* output;
+    size_t consumed, farEnd, room, done;
+    uint32_t e0, e1, e2, e3;
+
+    // Looks up the next run; false when there is none to take.
+    bool Look() {
+        if (room - done < LiteralRun || consumed >= farEnd) return false;
+        uint64_t window;
+        memcpy(&window, data + (consumed >> 3), sizeof window);
+        uint64_t bits = __builtin_bswap64(window) << (consumed & 7);
+        e0 = root[bits >> (64 - LiteralRootBits)];
+        bits <<= e0 & RootLengthMask;
+        e1 = root[bits >> (64 - LiteralRootBits)];
+        bits <<= e1 & RootLengthMask;
+        e2 = root[bits >> (64 - LiteralRootBits)];
+        bits <<= e2 & RootLengthMask;
+        e3 = root[bits >> (64 - LiteralRootBits)];
+        return (e0 | e1 | e2 | e3) < 256 << RootLengthBits; // else a match, the end or a long code
+    }
+
+    void Take() {
+        output[done] = uint8_t(e0 >> RootLengthBits);
+        output[done + 1] = uint8_t(e1 >> RootLengthBits);
+        output[done + 2] = uint8_t(e2 >> RootLengthBits);
+        output[done + 3] = uint8_t(e3 >> RootLengthBits);
+        consumed += (e0 & RootLengthMask) + (e1 & RootLengthMask) + (e2 & RootLengthMask) + (e3 & RootLengthMask);
+        done += LiteralRun;
+    }
+};
+
+LiteralLane StartLane(const SectionDecoder& d) {
+    const BitReader& in = d.in;
+    return {in.data, d.state.literalCode.root, d.output + d.written, in.consumed,
+            in.available >= 8 ? 8 * (in.available - 7) : 0, LiteralRoom(&d), 0, 0, 0, 0, 0};
+}
+
+void EndLane(const LiteralLane& lane, SectionDecoder* d) {
+    d->in.consumed = lane.consumed;
+    d->written += lane.done;
+    d->blockLeft -= uint32_t(lane.done);
+}
+
+// Runs of literals of the three sections at once while each has one: one section's look-ups
+// wait on each other, the three sections' do not.
+void DecodeLiteralRunsTogether(SectionDecoder* d) {
+    LiteralLane a = StartLane(d[0]), b = StartLane(d[1]), c = StartLane(d[2]);
+    while (a.Look() & b.Look() & c.Look()) {
+        a.Take();
+        b.Take();
+        c.Take();
+    }
+    EndLane(a, &d[0]);
+    EndLane(b, &d[1]);
+    EndLane(c, &d[2]);
+}
+
 } // namespace
 
 void HusExpand(const uint8_t* file, size_t fileLength, size_t offset, uint8_t* output, size_t capacity,
                size_t* produced, bool* complete) {
-    *produced = 0;
-    if (complete != nullptr) *complete = false;
-    DecoderState state;
-    BitReader in = StartBits(file + (offset < fileLength ? offset : fileLength),
-                             offset < fileLength ? fileLength - offset : 0);
-    size_t written = 0;
-    uint32_t blockLeft = 0;
-    for (;;) {
-        if (blockLeft == 0) {
-            blockLeft = in.Get(BlockLengthBits);
-            if (!ReadShortList(&in, CodeLengthSymbols, CodeLengthSpecial, &state.lengthCode) ||
-                !ReadLiteralList(&in, &state.lengthCode, &state.literalCode) ||
-                !ReadShortList(&in, DistanceSymbols, -1, &state.distanceCode) || in.Stopped())
-                break;
-            continue; // a block of length 0 is followed by the next header at once
-        }
-        size_t room = capacity - written < blockLeft ? capacity - written : blockLeft;
-        size_t literals = DecodeLiteralRuns(&in, &state.literalCode, output + written, room);
-        written += literals;
-        blockLeft -= uint32_t(literals);
-        if (blockLeft == 0) continue;
-        blockLeft--;
-        int32_t symbol = DecodeSymbol(&in, &state.literalCode);
-        if (symbol < 0 || in.Stopped()) break;
-        if (symbol == EndSymbol) {
-            // Complete only when every bit it took lay within the input: bits past its end read
-            // as zeros, and a section cut short may decode them to an end code of its own.
-            if (complete != nullptr) *complete = in.consumed <= in.available * 8;
-            break;
-        }
-        if (symbol < 256) {
-            if (written >= capacity) break;
-            output[written++] = uint8_t(symbol);
-            continue;
-        }
-        size_t length = size_t(symbol - LengthBias);
-        int32_t slot = DecodeSymbol(&in, &state.distanceCode);
-        uint32_t distance = slot <= 0 ? 0 : (1u << (slot - 1)) + in.Get(slot - 1);
-        if (slot < 0 || in.Stopped()) break;
-        // The dictionary is the last 1024 bytes written, zeros before the first, so the source
-        // lies 1 to 1024 bytes back in the output.
-        size_t back = (distance & DictionaryMask) + 1;
-        size_t end = capacity - written < length ? capacity : written + length;
-        size_t k = written;
-        for (; k < end && k < back; ++k)
-            output[k] = 0;
-        for (; k < end; ++k)
-            output[k] = output[k - back];
-        bool full = capacity - written < length;
-        written = end;
-        if (full) break;
+    SectionDecoder d;
+    StartSection(&d, file, fileLength, offset, output, capacity);
+    while (!d.finished)
+        DecodeStep(&d, true);
+    *produced = d.written;
+    if (complete != nullptr) *complete = d.complete;
+}
+
+void HusExpandSections(const uint8_t* file, size_t fileLength, const size_t offsets[3], uint8_t* const outputs[3],
+                       size_t capacity, size_t produced[3], bool complete[3]) {
+    SectionDecoder d[3];
+    for (int32_t s = 0; s < 3; ++s)
+        StartSection(&d[s], file, fileLength, offsets[s], outputs[s], capacity);
+    // Side by side while all three go on, then each to its end.
+    while (!d[0].finished && !d[1].finished && !d[2].finished) {
+        if (d[0].blockLeft != 0 && d[1].blockLeft != 0 && d[2].blockLeft != 0) DecodeLiteralRunsTogether(d);
+        for (SectionDecoder& section : d)
+            DecodeStep(&section, false);
     }
-    *produced = written;
+    for (int32_t s = 0; s < 3; ++s) {
+        while (!d[s].finished)
+            DecodeStep(&d[s], true);
+        produced[s] = d[s].written;
+        complete[s] = d[s].complete;
+    }
 }
 
 namespace {

@@ -302,6 +302,52 @@ TEST(HusCoder, CodesLongerThanTheLookUpTableDecodeAsTheShortOnes) {
     }
 }
 
+TEST(HusCoder, SectionsDecodedSideBySideAreDecodedAsOneByOne) {
+    // Three sections of one file: literals over several blocks, long codes and matches, and one
+    // cut short, so that they leave the side-by-side runs at different points; capacities that
+    // stop them too.
+    std::mt19937 random(17);
+    Bytes noise(40000), words(7000); // 40,000 literals: three blocks
+    for (uint8_t& b : noise)
+        b = uint8_t(random());
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = "the quick brown fox jumps "[random() % 26];
+    std::vector<int> ladder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16};
+    std::vector<int> literalLengths(511, 0), distanceLengths = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 14};
+    const int symbols[] = {'a', 'b', 256, 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 300, 510};
+    for (size_t k = 0; k < ladder.size(); ++k)
+        literalLengths[symbols[k]] = ladder[k];
+    std::vector<Token> tokens;
+    for (int k = 0; k < 5000; ++k) // mostly runs of the short literals
+        tokens.push_back({symbols[random() % 8 == 0 ? random() % 16 : random() % 2], uint32_t(random() % 3000)});
+    tokens.push_back({510, 0});
+    Bytes cut = HusCompressed(words);
+    cut.resize(cut.size() * 2 / 3);
+    const Bytes parts[3] = {HusCompressed(noise), HandMadeBlock(literalLengths, distanceLengths, tokens), cut};
+    for (const int order : {0, 1, 2}) {
+        Bytes file;
+        size_t offsets[3];
+        for (int s = 0; s < 3; ++s) {
+            offsets[s] = file.size();
+            const Bytes& part = parts[(s + order) % 3];
+            file.insert(file.end(), part.begin(), part.end());
+        }
+        for (size_t capacity : {size_t(3000), size_t(1) << 20}) {
+            std::vector<Bytes> outputs(3, Bytes(capacity));
+            uint8_t* const starts[3] = {outputs[0].data(), outputs[1].data(), outputs[2].data()};
+            size_t produced[3];
+            bool complete[3];
+            HusExpandSections(file.data(), file.size(), offsets, starts, capacity, produced, complete);
+            for (int s = 0; s < 3; ++s) {
+                Expanded one = Expand(file, capacity, offsets[s]);
+                outputs[s].resize(produced[s]);
+                EXPECT_EQ(outputs[s], one.bytes) << "order " << order << " capacity " << capacity << " section " << s;
+                EXPECT_EQ(complete[s], one.complete) << "order " << order << " capacity " << capacity << " section " << s;
+            }
+        }
+    }
+}
+
 TEST(HusCoder, DamagedTablesStopDecodingAndKeepWhatWasDecoded) {
     struct Case {
         const char* what;
