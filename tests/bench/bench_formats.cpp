@@ -121,9 +121,9 @@ void BenchCoder(const std::string& corpus, double seconds) {
            sections.size(), compress, floorBytes / compress, expand, floorBytes / expand);
 }
 
-// Decoding the sections of the corpus HUS files as the reader does, against zlib inflating the
-// same decoded bytes (deflated at zlib's default level, one stream a section). The two take turns
-// pass by pass, so both see the same load on the machine.
+// Decoding the sections of the corpus HUS files one by one, against zlib inflating the same
+// decoded bytes (deflated at zlib's default level, one stream a section, one inflate state reset
+// for each). The two take turns pass by pass, so both see the same load on the machine.
 void BenchHusDecoding(const std::string& corpus, double seconds) {
     struct Section {
         const Bytes* file;
@@ -156,6 +156,8 @@ void BenchHusDecoding(const std::string& corpus, double seconds) {
     }
     if (sections.empty()) return;
     Bytes output(largest);
+    z_stream stream = {};
+    if (inflateInit(&stream) != Z_OK) return;
     double husTime = 0, zlibTime = 0;
     uint64_t passes = 0;
     do {
@@ -167,17 +169,23 @@ void BenchHusDecoding(const std::string& corpus, double seconds) {
         }
         double middle = Now();
         for (const Section& s : sections) {
-            uLongf length = uLongf(output.size());
-            if (uncompress(output.data(), &length, s.deflated.data(), uLong(s.deflated.size())) != Z_OK) {
+            inflateReset(&stream);
+            stream.next_in = const_cast<Bytef*>(s.deflated.data());
+            stream.avail_in = uInt(s.deflated.size());
+            stream.next_out = output.data();
+            stream.avail_out = uInt(output.size());
+            if (inflate(&stream, Z_FINISH) != Z_STREAM_END) {
                 printf("HUS decoding: zlib could not inflate its own stream\n");
+                inflateEnd(&stream);
                 return;
             }
-            sink = sink + length;
+            sink = sink + stream.total_out;
         }
         husTime += middle - start;
         zlibTime += Now() - middle;
         passes++;
     } while (husTime + zlibTime < 2 * seconds);
+    inflateEnd(&stream);
     double bytes = double(bytesPerPass * passes);
     printf("HUS decoding of %zu corpus sections: %.3g B/s, zlib inflate of the same bytes %.3g B/s: "
            "%.2fx zlib's time\n",
