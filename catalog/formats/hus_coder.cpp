@@ -19,9 +19,9 @@ enum : int32_t {
     LongestBack = DictionarySize - 1, // source = position - distance - 1, distance 0..1022
     CodeLengthSymbols = 19,
     DistanceSymbols = 15,
-    ListCountBits = 5,      // count width of the code-length and distance lists
-    LiteralCountBits = 9,   // count width of the literal/length list
-    CodeLengthSpecial = 3,  // after the third code-length entry: 2 bits of further zero lengths
+    ListCountBits = 5,     // count width of the code-length and distance lists
+    LiteralCountBits = 9,  // count width of the literal/length list
+    CodeLengthSpecial = 3, // after the third code-length entry: 2 bits of further zero lengths
     BlockLengthBits = 16,
     LongestCode = 16,
     FailedReadLimit = 5, // the fifth read past the end of the input stops decoding
@@ -193,7 +193,8 @@ size_t DecodeLiteralRuns(BitReader* in, const DecodeTable* literalCode, uint8_t*
         output[done + 1] = uint8_t(e1 >> RootLengthBits);
         output[done + 2] = uint8_t(e2 >> RootLengthBits);
         output[done + 3] = uint8_t(e3 >> RootLengthBits);
-        consumed += (e0 & RootLengthMask) + (e1 & RootLengthMask) + (e2 & RootLengthMask) + (e3 & RootLengthMask);
+        consumed +=
+            (e0 & RootLengthMask) + (e1 & RootLengthMask) + (e2 & RootLengthMask) + (e3 & RootLengthMask);
         done += LiteralRun;
     }
     in->consumed = consumed;
@@ -274,7 +275,8 @@ struct SectionDecoder {
 
 void StartSection(SectionDecoder* d, const uint8_t* file, size_t fileLength, size_t offset, uint8_t* output,
                   size_t capacity) {
-    d->in = StartBits(file + (offset < fileLength ? offset : fileLength), offset < fileLength ? fileLength - offset : 0);
+    d->in = StartBits(file + (offset < fileLength ? offset : fileLength),
+                      offset < fileLength ? fileLength - offset : 0);
     d->output = output;
     d->capacity = capacity;
     d->written = 0;
@@ -379,15 +381,21 @@ struct LiteralLane {
         output[done + 1] = uint8_t(e1 >> RootLengthBits);
         output[done + 2] = uint8_t(e2 >> RootLengthBits);
         output[done + 3] = uint8_t(e3 >> RootLengthBits);
-        consumed += (e0 & RootLengthMask) + (e1 & RootLengthMask) + (e2 & RootLengthMask) + (e3 & RootLengthMask);
+        consumed +=
+            (e0 & RootLengthMask) + (e1 & RootLengthMask) + (e2 & RootLengthMask) + (e3 & RootLengthMask);
         done += LiteralRun;
     }
 };
 
 LiteralLane StartLane(const SectionDecoder& d) {
-    const BitReader& in = d.in;
-    return {in.data, d.state.literalCode.root, d.output + d.written, in.consumed,
-            in.available >= 8 ? 8 * (in.available - 7) : 0, LiteralRoom(&d), 0, 0, 0, 0, 0};
+    LiteralLane lane = {};
+    lane.data = d.in.data;
+    lane.root = d.state.literalCode.root;
+    lane.output = d.output + d.written;
+    lane.consumed = d.in.consumed;
+    lane.farEnd = d.in.available >= 8 ? 8 * (d.in.available - 7) : 0;
+    lane.room = LiteralRoom(&d);
+    return lane;
 }
 
 void EndLane(const LiteralLane& lane, SectionDecoder* d) {
@@ -422,8 +430,8 @@ void HusExpand(const uint8_t* file, size_t fileLength, size_t offset, uint8_t* o
     if (complete != nullptr) *complete = d.complete;
 }
 
-void HusExpandSections(const uint8_t* file, size_t fileLength, const size_t offsets[3], uint8_t* const outputs[3],
-                       size_t capacity, size_t produced[3], bool complete[3]) {
+void HusExpandSections(const uint8_t* file, size_t fileLength, const size_t offsets[3],
+                       uint8_t* const outputs[3], size_t capacity, size_t produced[3], bool complete[3]) {
     SectionDecoder d[3];
     for (int32_t s = 0; s < 3; ++s)
         StartSection(&d[s], file, fileLength, offsets[s], outputs[s], capacity);
@@ -499,11 +507,13 @@ void BuildCodeLengths(const uint32_t* frequencies, int32_t n, uint8_t* lengths) 
             parent[s] = -1;
             if (scaled[s] != 0) leaves[leafCount++] = s;
         }
-        std::sort(leaves, leaves + leafCount,
-                  [&](int32_t a, int32_t b) { return weight[a] < weight[b] || (weight[a] == weight[b] && a < b); });
+        std::sort(leaves, leaves + leafCount, [&](int32_t a, int32_t b) {
+            return weight[a] < weight[b] || (weight[a] == weight[b] && a < b);
+        });
         int32_t nodes = n, nextLeaf = 0, nextJoined = n;
         auto lightest = [&]() {
-            if (nextJoined < nodes && (nextLeaf == leafCount || weight[nextJoined] < weight[leaves[nextLeaf]]))
+            if (nextJoined < nodes &&
+                (nextLeaf == leafCount || weight[nextJoined] < weight[leaves[nextLeaf]]))
                 return nextJoined++;
             return leaves[nextLeaf++];
         };

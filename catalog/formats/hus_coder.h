@@ -16,8 +16,8 @@ void HusExpand(const uint8_t* file, size_t fileLength, size_t offset, uint8_t* o
 // Decodes the file's three sections at `offsets` side by side, each as HusExpand would into its
 // output of `capacity` bytes, with their numbers of bytes and completeness in `produced` and
 // `complete`. Faster than one by one: the decoding of one waits on itself, not on the others.
-void HusExpandSections(const uint8_t* file, size_t fileLength, const size_t offsets[3], uint8_t* const outputs[3],
-                       size_t capacity, size_t produced[3], bool complete[3]);
+void HusExpandSections(const uint8_t* file, size_t fileLength, const size_t offsets[3],
+                       uint8_t* const outputs[3], size_t capacity, size_t produced[3], bool complete[3]);
 
 // Compresses `length` bytes of `input` into `output`, which has room for `capacity` bytes, ending
 // the stream with the end code. Answers false when memory is short or the stream does not fit;

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t offsets[3] = {0, size / 3, size / 2};
     if (size >= 32)
         for (int s = 0; s < 3; ++s)
-            offsets[s] = data[20 + 4 * s] | data[21 + 4 * s] << 8 | data[22 + 4 * s] << 16 | size_t(data[23 + 4 * s]) << 24;
+            offsets[s] = data[20 + 4 * s] | data[21 + 4 * s] << 8 | data[22 + 4 * s] << 16 |
+                         size_t(data[23 + 4 * s]) << 24;
     uint8_t* sections = static_cast<uint8_t*>(malloc(3 * room));
     uint8_t* const starts[3] = {sections, sections + room, sections + 2 * room};
     size_t sideBySide[3];
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HusExpandSections(data, size, offsets, starts, room, sideBySide, sideComplete);
     for (int s = 0; s < 3; ++s) {
         HusExpand(data, size, offsets[s], output, room, &produced, &complete);
-        if (sideBySide[s] != produced || sideComplete[s] != complete || memcmp(starts[s], output, produced) != 0)
+        if (sideBySide[s] != produced || sideComplete[s] != complete ||
+            memcmp(starts[s], output, produced) != 0)
             abort();
     }
     free(sections);

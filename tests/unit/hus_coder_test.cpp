@@ -313,17 +313,21 @@ TEST(HusCoder, SectionsDecodedSideBySideAreDecodedAsOneByOne) {
     for (size_t i = 0; i < words.size(); ++i)
         words[i] = "the quick brown fox jumps "[random() % 26];
     std::vector<int> ladder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16};
-    std::vector<int> literalLengths(511, 0), distanceLengths = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 14};
-    const int symbols[] = {'a', 'b', 256, 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 300, 510};
+    std::vector<int> literalLengths(511, 0),
+        distanceLengths = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 14};
+    const int symbols[] = {'a', 'b', 256, 'c', 'd', 'e', 'f', 'g', 'h',
+                           'i', 'j', 'k', 'l', 'm', 'n', 300, 510};
     for (size_t k = 0; k < ladder.size(); ++k)
         literalLengths[symbols[k]] = ladder[k];
     std::vector<Token> tokens;
     for (int k = 0; k < 5000; ++k) // mostly runs of the short literals
-        tokens.push_back({symbols[random() % 8 == 0 ? random() % 16 : random() % 2], uint32_t(random() % 3000)});
+        tokens.push_back(
+            {symbols[random() % 8 == 0 ? random() % 16 : random() % 2], uint32_t(random() % 3000)});
     tokens.push_back({510, 0});
     Bytes cut = HusCompressed(words);
     cut.resize(cut.size() * 2 / 3);
-    const Bytes parts[3] = {HusCompressed(noise), HandMadeBlock(literalLengths, distanceLengths, tokens), cut};
+    const Bytes parts[3] = {HusCompressed(noise), HandMadeBlock(literalLengths, distanceLengths, tokens),
+                            cut};
     for (const int order : {0, 1, 2}) {
         Bytes file;
         size_t offsets[3];
@@ -341,8 +345,10 @@ TEST(HusCoder, SectionsDecodedSideBySideAreDecodedAsOneByOne) {
             for (int s = 0; s < 3; ++s) {
                 Expanded one = Expand(file, capacity, offsets[s]);
                 outputs[s].resize(produced[s]);
-                EXPECT_EQ(outputs[s], one.bytes) << "order " << order << " capacity " << capacity << " section " << s;
-                EXPECT_EQ(complete[s], one.complete) << "order " << order << " capacity " << capacity << " section " << s;
+                EXPECT_EQ(outputs[s], one.bytes)
+                    << "order " << order << " capacity " << capacity << " section " << s;
+                EXPECT_EQ(complete[s], one.complete)
+                    << "order " << order << " capacity " << capacity << " section " << s;
             }
         }
     }
