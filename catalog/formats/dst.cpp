@@ -161,7 +161,7 @@ size_t ReadOnToEndRecord(ByteCursor& file, size_t counted, size_t present) {
 }
 
 int32_t DecodeRecords(ByteCursor& file, const uint8_t* start, size_t count, Design* design) {
-    if (HeaderSize + count * RecordSize > file.Size()) return ResultErrorReadingFile;
+    if (count > 0 && HeaderSize + count * RecordSize > file.Size()) return ResultErrorReadingFile;
     // Room for every record at once (for so many as a design may sensibly hold): the first colour
     // and the move, then at most one a record.
     if (!ReserveRecords(design, int32_t(count < ReservedRecordLimit ? count : ReservedRecordLimit) + 2))
