@@ -59,22 +59,6 @@ bool ReserveRecords(Design* design, int32_t count) {
     return true;
 }
 
-bool AppendRecord(Design* design, int32_t x, int32_t y, uint8_t flag) {
-    if (design->recordCount >= design->capacity && !ReserveRecords(design, 0)) return false;
-    StitchRecord& record = design->records[design->recordCount++];
-    record.x = int16_t(x);
-    record.y = int16_t(y);
-    record.flag = flag;
-    return true;
-}
-
-int32_t AppendPosition(Design* design, int64_t x, int64_t y, uint8_t flag) {
-    if (!InRecordRange(x, y)) return ResultErrorReadingFile;
-    if (!AppendRecord(design, int32_t(x), int32_t(y), flag)) return ResultNoMemory;
-    design->stitchCount++;
-    return ResultOk;
-}
-
 bool AppendColourChange(Design* design, int32_t colour) {
     int32_t position = AddColour(&design->info, colour, design->fileType);
     if (position < 0) return true;

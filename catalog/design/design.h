@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "services/file_types.h"
+#include "storage/result_codes.h"
 
 enum StitchFlag : uint8_t {
     Move = 0,         // needle goes to the point without sewing; starts a new sewn path
@@ -107,8 +108,16 @@ void FreeDesign(Design* design);
 // Answers false, leaving the design unchanged, when memory is short.
 bool ReserveRecords(Design* design, int32_t count);
 
-// Appends one record, growing the array when full; false when it could not grow.
-bool AppendRecord(Design* design, int32_t x, int32_t y, uint8_t flag);
+// Appends one record, growing the array when full; false when it could not grow. Inline: every
+// reader calls it for every record.
+inline bool AppendRecord(Design* design, int32_t x, int32_t y, uint8_t flag) {
+    if (design->recordCount >= design->capacity && !ReserveRecords(design, 0)) return false;
+    StitchRecord& record = design->records[design->recordCount++];
+    record.x = int16_t(x);
+    record.y = int16_t(y);
+    record.flag = flag;
+    return true;
+}
 
 // Adds the file's colour number to the colour list and appends its ColourChange record.
 // Nothing is appended when AddColour refuses the colour. False only when memory is short.
@@ -137,7 +146,12 @@ inline bool InRecordRange(int64_t x, int64_t y) {
 
 // A reader's step to (x, y): appended as a record of `flag` and counted. Answers 0, 5 for a
 // position beyond the record range, 6 when memory is short.
-int32_t AppendPosition(Design* design, int64_t x, int64_t y, uint8_t flag);
+inline int32_t AppendPosition(Design* design, int64_t x, int64_t y, uint8_t flag) {
+    if (!InRecordRange(x, y)) return ResultErrorReadingFile;
+    if (!AppendRecord(design, int32_t(x), int32_t(y), flag)) return ResultNoMemory;
+    design->stitchCount++;
+    return ResultOk;
+}
 
 // Widens `extents` to take in the point (x, y).
 inline void GrowExtents(DesignRect& extents, int32_t x, int32_t y) {

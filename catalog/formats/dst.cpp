@@ -9,6 +9,7 @@
 namespace {
 
 const int32_t DstCapacity = 1000;
+const size_t ReservedRecordLimit = 1000000;
 
 // The header: carriage-return-ended text lines padded with spaces to 512 bytes.
 const size_t HeaderSize = 512;
@@ -30,20 +31,41 @@ const uint8_t ColourChangeKind = 0xC0;
 const uint8_t EndRecord[RecordSize + 1] = {0x00, 0x00, 0xF3, 0x1A}; // the end record and 0x1A
 
 // +1, -1 or 0 from the bits of one step of a record byte.
-int32_t Trit(uint8_t byte, int plusBit, int minusBit) {
+constexpr int32_t Trit(uint8_t byte, int plusBit, int minusBit) {
     return ((byte >> plusBit) & 1) - ((byte >> minusBit) & 1);
 }
 
 // Bits (plus, minus) of each step: dx 1 and 9 in b0 (0, 1) and (2, 3), 3 and 27 in b1 likewise,
 // 81 in b2 (2, 3); dy, counted upwards, 1 and 9 in b0 (7, 6) and (5, 4), 3 and 27 in b1
 // likewise, 81 in b2 (5, 4).
+// What each byte of a record adds to dx and dy, by its place in the record: a record's step is
+// the sum over its three bytes.
+struct StepTables {
+    int8_t dx[RecordSize][256];
+    int8_t dy[RecordSize][256];
+};
+
+constexpr StepTables MakeStepTables() {
+    StepTables t = {};
+    for (int32_t b = 0; b < 256; ++b) {
+        uint8_t byte = uint8_t(b);
+        t.dx[0][b] = int8_t(Trit(byte, 0, 1) + 9 * Trit(byte, 2, 3));
+        t.dx[1][b] = int8_t(3 * Trit(byte, 0, 1) + 27 * Trit(byte, 2, 3));
+        t.dx[2][b] = int8_t(81 * Trit(byte, 2, 3));
+        t.dy[0][b] = int8_t(Trit(byte, 7, 6) + 9 * Trit(byte, 5, 4));
+        t.dy[1][b] = int8_t(3 * Trit(byte, 7, 6) + 27 * Trit(byte, 5, 4));
+        t.dy[2][b] = int8_t(81 * Trit(byte, 5, 4));
+    }
+    return t;
+}
+
+constexpr StepTables Steps = MakeStepTables();
+
 int32_t RecordDx(const uint8_t bytes[RecordSize]) {
-    return Trit(bytes[0], 0, 1) + 3 * Trit(bytes[1], 0, 1) + 9 * Trit(bytes[0], 2, 3) +
-           27 * Trit(bytes[1], 2, 3) + 81 * Trit(bytes[2], 2, 3);
+    return Steps.dx[0][bytes[0]] + Steps.dx[1][bytes[1]] + Steps.dx[2][bytes[2]];
 }
 int32_t RecordDy(const uint8_t bytes[RecordSize]) {
-    return Trit(bytes[0], 7, 6) + 3 * Trit(bytes[1], 7, 6) + 9 * Trit(bytes[0], 5, 4) +
-           27 * Trit(bytes[1], 5, 4) + 81 * Trit(bytes[2], 5, 4);
+    return Steps.dy[0][bytes[0]] + Steps.dy[1][bytes[1]] + Steps.dy[2][bytes[2]];
 }
 
 // One record moves at most 81 + 27 + 9 + 3 + 1 units on each axis.
@@ -138,7 +160,12 @@ size_t ReadOnToEndRecord(ByteCursor& file, size_t counted, size_t present) {
     return counted;
 }
 
-int32_t DecodeRecords(ByteCursor& file, size_t count, Design* design) {
+int32_t DecodeRecords(ByteCursor& file, const uint8_t* start, size_t count, Design* design) {
+    if (count > 0 && HeaderSize + count * RecordSize > file.Size()) return ResultErrorReadingFile;
+    // Room for every record at once (for so many as a design may sensibly hold): the first colour
+    // and the move, then at most one a record.
+    if (!ReserveRecords(design, int32_t(count < ReservedRecordLimit ? count : ReservedRecordLimit) + 2))
+        return ResultNoMemory;
     int32_t block = 1;
     if (!AppendColourChange(design, DefaultColourSequence(block))) return ResultNoMemory;
     if (!AppendRecord(design, Origin, Origin, Move)) return ResultNoMemory;
@@ -147,9 +174,7 @@ int32_t DecodeRecords(ByteCursor& file, size_t count, Design* design) {
     DesignRect extents = {Origin, Origin, Origin, Origin};
     bool colourPending = false;
     for (size_t i = 0; i < count; ++i) {
-        size_t at = HeaderSize + i * RecordSize;
-        uint8_t bytes[RecordSize] = {file.At(at), file.At(at + 1), file.At(at + 2)};
-        if (file.Failed()) return ResultErrorReadingFile;
+        const uint8_t* bytes = start + HeaderSize + i * RecordSize; // within the file, checked above
         int32_t dx = RecordDx(bytes), dy = RecordDy(bytes);
         // A colour change (the end record too) takes effect at the next stitch, and only once
         // something has been sewn; its displacement is ignored.
@@ -230,7 +255,7 @@ Design* ReadDstDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
     int32_t headerCount;
     if (ReadHeaderCount(file, &headerCount) && (headerCount < 0 || size_t(headerCount) < count))
         count = ReadOnToEndRecord(file, headerCount < 0 ? 0 : size_t(headerCount), count);
-    *result = DecodeRecords(file, count, design);
+    *result = DecodeRecords(file, start, count, design);
     if (*result != ResultOk) {
         FreeDesign(design);
         return nullptr;

@@ -197,7 +197,6 @@ const uint8_t SignatureBytes[4] = {0x5B, 0xAF, 0xC8, 0x00};
 const size_t HeaderSize = 42; // the colour table follows, two bytes per colour
 const size_t NotesOffset = 32;
 const int32_t NotesLength = 8;
-const int32_t HusCapacity = 1000;
 const int32_t Origin = 500;
 const DesignRect HusHoop = {0, 0, 1000, 1000};
 // Records a design may hold; a header count beyond it is not believed.
@@ -225,18 +224,24 @@ int32_t ColourEntry(ByteCursor& file, int32_t colours, int32_t k) {
 
 int32_t WalkRecords(ByteCursor& file, int32_t colours, uint32_t count, const uint8_t* commands, const uint8_t* xs,
                     const uint8_t* ys, Design* design) {
+    // Room for every record at once: the first colour and the move, then at most one a command.
+    if (!ReserveRecords(design, int32_t(count) + 2)) return ResultNoMemory;
     int32_t first = ColourEntry(file, colours, 0);
     if (!AppendColourChange(design, first < 0 ? 0 : first)) return ResultNoMemory;
     if (!AppendRecord(design, Origin, Origin, Move)) return ResultNoMemory;
     int32_t x = Origin, y = Origin;
     DesignRect extents = {Origin, Origin, Origin, Origin};
     int32_t nextColour = 1;
+    StitchRecord* records = design->records;
+    int32_t used = design->recordCount;
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t command = commands[i];
         if (command == CommandEnd) break;
         if (command == CommandColourChange) {
             int32_t colour = ColourEntry(file, colours, nextColour++);
+            design->recordCount = used;
             if (colour >= 0 && !AppendColourChange(design, colour)) return ResultNoMemory;
+            used = design->recordCount;
             continue;
         }
         if (command != CommandStitch && command != CommandJump) continue;
@@ -246,8 +251,9 @@ int32_t WalkRecords(ByteCursor& file, int32_t colours, uint32_t count, const uin
         if (!InRecordRange(x, y))
             return ResultErrorReadingFile;
         GrowExtents(extents, x, y);
-        if (command == CommandStitch && !AppendRecord(design, x, y, Stitch)) return ResultNoMemory;
+        if (command == CommandStitch) records[used++] = StitchRecord{int16_t(x), int16_t(y), Stitch};
     }
+    design->recordCount = used;
     design->stitchCount = int32_t(count);
     FinishReadDesign(design, extents, DesignPoint{Origin - extents.left, Origin - extents.top}, HusHoop);
     return ResultOk;
@@ -324,7 +330,7 @@ int32_t EncodeRecords(const Design* design, SectionBuffers* sections, int16_t* c
 Design* ReadHusDesign(const uint8_t* start, const uint8_t* end, int32_t* result) {
     *result = ResultOk;
     ByteCursor file(start, end);
-    Design* design = CreateDesign(FileTypeHus, HusCapacity);
+    Design* design = CreateDesign(FileTypeHus, 0); // records are reserved once the sections decode
     if (design == nullptr) {
         *result = ResultNoMemory;
         return nullptr;
@@ -353,25 +359,28 @@ Design* ReadHusDesign(const uint8_t* start, const uint8_t* end, int32_t* result)
         if (c == 0) break;
         design->info.notes[k] = c;
     }
-    uint8_t* sections[3] = {};
+    // The three sections in one block.
     size_t room = size_t(count) + SectionSlack;
-    for (uint8_t*& section : sections) {
-        section = static_cast<uint8_t*>(calloc(room, 1));
-        if (section == nullptr) *result = ResultNoMemory;
-    }
+    uint8_t* block = static_cast<uint8_t*>(malloc(3 * room));
+    uint8_t* sections[3] = {};
+    if (block == nullptr)
+        *result = ResultNoMemory;
+    else
+        for (int32_t s = 0; s < 3; ++s)
+            sections[s] = block + size_t(s) * room;
     // A section must hold its N records: one that breaks off before them (a cut or damaged file)
     // is a reading error, not a design that stops early. One that runs on past its buffer has
     // them all.
-    for (int32_t s = 0; s < 3 && *result == ResultOk; ++s) {
-        size_t produced;
-        bool complete;
-        if (!HusExpand(start, file.Size(), offsets[s], sections[s], room, &produced, &complete) ||
-            produced < size_t(count) || (!complete && produced < room))
-            *result = ResultErrorReadingFile;
+    if (*result == ResultOk) {
+        size_t produced[3];
+        bool complete[3];
+        HusExpandSections(start, file.Size(), offsets, sections, room, produced, complete);
+        for (int32_t s = 0; s < 3; ++s)
+            if (produced[s] < size_t(count) || (!complete[s] && produced[s] < room))
+                *result = ResultErrorReadingFile;
     }
     if (*result == ResultOk) *result = WalkRecords(file, colours, count, sections[0], sections[1], sections[2], design);
-    for (uint8_t* section : sections)
-        free(section);
+    free(block);
     if (*result != ResultOk) {
         FreeDesign(design);
         return nullptr;

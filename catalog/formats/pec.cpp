@@ -19,6 +19,7 @@ const size_t SizeMarkField = 0x206;     // 0xFF 0xF0, then width and height
 const size_t WidthField = 0x208;
 const size_t HeightField = 0x20A;
 const size_t StartMarkSearch = 10; // positions tried for the start mark
+const size_t ReservedRecordLimit = 1000000;
 
 // Stitch stream codes.
 const uint8_t EndOfStitches = 0xFF;
@@ -69,6 +70,11 @@ int32_t DecodePecBlock(const uint8_t* blockStart, const uint8_t* end, Design* de
     size_t pos;
     if (!FindStartMark(block, p, &pos)) return block.Failed() ? ResultErrorReadingFile : ResultNoStitchStart;
 
+    // Every record takes at least two bytes of the stitch data: room for them at once (for so many
+    // as a design may sensibly hold; beyond, the array grows).
+    size_t room = pos < stitchEnd ? (stitchEnd - pos) / 2 : 0;
+    if (!ReserveRecords(design, int32_t(room < ReservedRecordLimit ? room : ReservedRecordLimit)))
+        return ResultNoMemory;
     int32_t x = 0, y = 0;
     int32_t minX = 32000, minY = 32000, maxX = -32000, maxY = -32000;
     bool first = true;
@@ -77,7 +83,7 @@ int32_t DecodePecBlock(const uint8_t* blockStart, const uint8_t* end, Design* de
             info.badCardData = 1;
             break;
         }
-        uint8_t b0 = block.At(pos), b1 = block.At(pos + 1);
+        uint8_t b0 = blockStart[pos], b1 = blockStart[pos + 1]; // within stitchEnd, within the block
         pos += 2;
         if (b0 == EndOfStitches) break;
         if ((b0 == ColourChangeEscape && b1 == ColourChangeCode) || b0 == ColourChangeCode) {

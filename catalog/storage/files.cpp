@@ -7,6 +7,8 @@
 int32_t ReadWholeFile(const char* path, size_t limit, uint8_t** bytes, size_t* count) {
     FILE* file = path != nullptr ? fopen(path, "rb") : nullptr;
     if (file == nullptr) return ResultFileNotFound;
+    // The bytes go straight into the block: no stream buffer to allocate and copy through.
+    setvbuf(file, nullptr, _IONBF, 0);
     int32_t result = ResultReadFailed;
     long size = -1;
     if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);

@@ -1,12 +1,16 @@
 // Reads and writes every corpus file of the stitch formats many times and prints, per format,
 // stitch records per second for the reader and the writer, against the floor of only touching
-// the file's bytes (a sum over them) in the same loop.
+// the file's bytes (a sum over them) in the same loop. Then the HUS section coder: on its own,
+// and decoding the corpus files' sections against zlib inflating the same bytes. Last, loading
+// every corpus design from disk against opening and reading its bytes.
 //
 //   bench_formats CORPUS_DIR [SECONDS_PER_FORMAT]
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <zlib.h>
 
 #include <chrono>
 #include <fstream>
@@ -117,6 +121,120 @@ void BenchCoder(const std::string& corpus, double seconds) {
            sections.size(), compress, floorBytes / compress, expand, floorBytes / expand);
 }
 
+// Decoding the sections of the corpus HUS files one by one, against zlib inflating the same
+// decoded bytes (deflated at zlib's default level, one stream a section, one inflate state reset
+// for each). The two take turns pass by pass, so both see the same load on the machine.
+void BenchHusDecoding(const std::string& corpus, double seconds) {
+    struct Section {
+        const Bytes* file;
+        size_t offset, room;
+        Bytes deflated;
+    };
+    std::vector<Bytes> files = CorpusFiles(corpus, "HUS");
+    std::vector<Section> sections;
+    uint64_t bytesPerPass = 0;
+    size_t largest = 0;
+    for (const Bytes& file : files) {
+        if (file.size() < 32) continue;
+        size_t count = file[4] | file[5] << 8 | file[6] << 16 | size_t(file[7]) << 24;
+        for (int s = 0; s < 3; ++s) {
+            size_t offset = file[20 + 4 * s] | file[21 + 4 * s] << 8 | file[22 + 4 * s] << 16 |
+                            size_t(file[23 + 4 * s]) << 24;
+            Bytes decoded(count + 10);
+            size_t produced = 0;
+            HusExpand(file.data(), file.size(), offset, decoded.data(), decoded.size(), &produced, nullptr);
+            uLongf length = compressBound(uLong(produced));
+            Bytes deflated(length);
+            if (produced == 0 || compress2(deflated.data(), &length, decoded.data(), uLong(produced),
+                                           Z_DEFAULT_COMPRESSION) != Z_OK)
+                continue;
+            deflated.resize(length);
+            sections.push_back({&file, offset, produced, deflated});
+            bytesPerPass += produced;
+            if (produced > largest) largest = produced;
+        }
+    }
+    if (sections.empty()) return;
+    Bytes output(largest);
+    z_stream stream = {};
+    if (inflateInit(&stream) != Z_OK) return;
+    double husTime = 0, zlibTime = 0;
+    uint64_t passes = 0;
+    do {
+        double start = Now();
+        for (const Section& s : sections) {
+            size_t produced = 0;
+            HusExpand(s.file->data(), s.file->size(), s.offset, output.data(), s.room, &produced, nullptr);
+            sink = sink + produced;
+        }
+        double middle = Now();
+        for (const Section& s : sections) {
+            inflateReset(&stream);
+            stream.next_in = const_cast<Bytef*>(s.deflated.data());
+            stream.avail_in = uInt(s.deflated.size());
+            stream.next_out = output.data();
+            stream.avail_out = uInt(output.size());
+            if (inflate(&stream, Z_FINISH) != Z_STREAM_END) {
+                printf("HUS decoding: zlib could not inflate its own stream\n");
+                inflateEnd(&stream);
+                return;
+            }
+            sink = sink + stream.total_out;
+        }
+        husTime += middle - start;
+        zlibTime += Now() - middle;
+        passes++;
+    } while (husTime + zlibTime < 2 * seconds);
+    inflateEnd(&stream);
+    double bytes = double(bytesPerPass * passes);
+    printf("HUS decoding of %zu corpus sections: %.3g B/s, zlib inflate of the same bytes %.3g B/s: "
+           "%.2fx zlib's time\n",
+           sections.size(), bytes / husTime, bytes / zlibTime, husTime / zlibTime);
+}
+
+// Loading every corpus design from disk as the catalog does (LoadDesign by the type of its
+// name), against opening the same files and reading their bytes; in turns, as above.
+void BenchCorpusFromDisk(const std::string& corpus, double seconds) {
+    std::vector<std::string> paths;
+    std::vector<FileTypeId> types;
+    size_t largest = 0;
+    for (const CorpusEntry& entry : ReadCorpusManifest(corpus)) {
+        std::string path = corpus + "/" + entry.file;
+        FileTypeId type = FileTypeOfPath(path.c_str());
+        if (!IsStitchType(type)) continue;
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (!in) continue;
+        size_t size = size_t(in.tellg());
+        if (size > largest) largest = size;
+        paths.push_back(path);
+        types.push_back(type);
+    }
+    if (paths.empty()) return;
+    Bytes buffer(largest + 1);
+    double readTime = 0, loadTime = 0;
+    do {
+        double start = Now();
+        for (const std::string& path : paths) {
+            FILE* file = fopen(path.c_str(), "rb");
+            if (file == nullptr) continue;
+            sink = sink + fread(buffer.data(), 1, buffer.size(), file);
+            fclose(file);
+        }
+        double middle = Now();
+        for (size_t i = 0; i < paths.size(); ++i) {
+            int32_t result;
+            void* design = LoadDesign(types[i], paths[i].c_str(), nullptr, &result, 0);
+            sink = sink + uint64_t(result);
+            FreeDesignObject(types[i], design);
+        }
+        readTime += middle - start;
+        loadTime += Now() - middle;
+    } while (readTime + loadTime < 2 * seconds);
+    printf("corpus from disk: %zu designs loaded in %.3g s against opening and reading them in %.3g s\n",
+           paths.size(), loadTime, readTime);
+    printf("corpus from disk: %.2fx open+read\n", loadTime / readTime);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -193,5 +311,7 @@ int main(int argc, char** argv) {
     printf("ratio: the reader's time per byte over the floor's (a sum over the bytes); write rec/s is 0\n"
            "where the format has no writer.\n");
     BenchCoder(argv[1], seconds);
+    BenchHusDecoding(argv[1], seconds);
+    BenchCorpusFromDisk(argv[1], seconds);
     return 0;
 }

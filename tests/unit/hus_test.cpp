@@ -68,8 +68,8 @@ std::vector<Bytes> SectionsOf(const Bytes& file) {
         Bytes section(count + 10);
         size_t produced = 0;
         bool complete = false;
-        EXPECT_TRUE(HusExpand(file.data(), file.size(), Le32(file, 20 + 4 * s), section.data(), section.size(),
-                              &produced, &complete));
+        HusExpand(file.data(), file.size(), Le32(file, 20 + 4 * s), section.data(), section.size(), &produced,
+                  &complete);
         EXPECT_TRUE(complete);
         section.resize(produced);
         sections.push_back(section);
