@@ -106,11 +106,57 @@ void OnOk(HWND dialog) {
     EndDialog(dialog, IDOK);
 }
 
+// The controls stand on the tab control's page, whose colour may not be the dialog's (a theme
+// draws it lighter): they take the page's colour, read off the tab control as it paints itself.
+HBRUSH pageBrush = nullptr;
+
+COLORREF PageColour(HWND tabs) {
+    RECT client, page;
+    GetClientRect(tabs, &client);
+    page = client;
+    SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+    COLORREF colour = GetSysColor(COLOR_BTNFACE);
+    HDC screen = GetDC(tabs);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    if (memory != nullptr && bitmap != nullptr && page.right > page.left + 4 && page.bottom > page.top + 4) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        SendMessageA(tabs, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+        COLORREF read = GetPixel(memory, (page.left + page.right) / 2, page.bottom - 3);
+        if (read != CLR_INVALID) colour = read;
+        SelectObject(memory, old);
+    }
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    if (memory != nullptr) DeleteDC(memory);
+    ReleaseDC(tabs, screen);
+    return colour;
+}
+
+// The brush for a control of the dialog: the page's for those on the tab control, else none.
+INT_PTR ControlBackground(HWND control, HDC dc) {
+    int id = GetDlgCtrlID(control);
+    if (pageBrush == nullptr || id == IDOK || id == IDCANCEL || id == IDC_SETTINGS_HELP || id == IDC_SETTINGS_TABS)
+        return FALSE;
+    LOGBRUSH brush = {};
+    GetObjectA(pageBrush, sizeof brush, &brush);
+    SetBkColor(dc, brush.lbColor);
+    return reinterpret_cast<INT_PTR>(pageBrush);
+}
+
 INT_PTR CALLBACK SettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         InitDialog(dialog);
+        if (pageBrush != nullptr) DeleteObject(pageBrush);
+        pageBrush = CreateSolidBrush(PageColour(Item(dialog, IDC_SETTINGS_TABS)));
         return TRUE;
+    case WM_DESTROY:
+        if (pageBrush != nullptr) DeleteObject(pageBrush);
+        pageBrush = nullptr;
+        return FALSE;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return ControlBackground(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam));
     case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->idFrom == IDC_SETTINGS_TABS && header->code == TCN_SELCHANGE)

@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include "storage/zip_archive.h"
+#include "dib_canvas.h"
 #include "program_driver.h"
 #include "services/win32/settings_dialogs.h"
 
@@ -349,7 +350,30 @@ void SettingsScreenshots(const std::string& shots) {
     Check(WaitUntil([&] { return IsWindowVisible(GetDlgItem(settings, IDC_INCHES)) != 0; }),
           "Settings: the second tab shows the options");
     SaveScreenshot(settings, (shots + "\\settings-options.bmp").c_str());
+    // Check boxes and labels take the tab page's colour: the background right of their text is
+    // the page's, as it is below the last group.
+    // (A point near the bottom of the tab control, inside its border: TCM_ADJUSTRECT would pass a
+    // pointer into another process.)
+    RECT page;
+    GetClientRect(tabs, &page);
+    page.bottom -= 3;
+    MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&page), 2);
+    RECT whole;
+    GetWindowRect(settings, &whole);
+    std::unique_ptr<Canvas> shown = SteadyScreenCanvas(whole);
+    if (shown != nullptr) {
+        Rgb pageColour = shown->At((page.left + page.right) / 2 - whole.left, page.bottom - 3 - whole.top);
+        int banded = 0;
+        for (int id : {IDC_PLAY_JINGLE, IDC_SHOW_WARNINGS, IDC_PC_DESIGNER_22, IDC_HUSKYGRAM}) {
+            RECT control;
+            GetWindowRect(GetDlgItem(settings, id), &control);
+            Rgb behind = shown->At(control.right - 3 - whole.left, (control.top + control.bottom) / 2 - whole.top);
+            if (behind != pageColour) ++banded;
+        }
+        CheckEqual(banded, 0, "Settings: the options' check boxes stand on the tab page's colour, without bands");
+    }
     Answer(settings, IDCANCEL);
+    Check(!IsWindow(settings), "Settings: Cancel closes it");
 }
 
 int Run(const std::string& source, const std::string& scratch, const std::string& shots) {
