@@ -42,7 +42,10 @@ int32_t RunBatchLoop(int32_t from, int32_t to, DesignWorker worker, void* data, 
     if (results != nullptr) memset(results, 0, sizeof(*results));
     int32_t worked = 0;
     for (int32_t number = from; number <= to; ++number) {
-        if (status.poll(status.status) == 1) break;
+        if (status.poll(status.status) == 1) {
+            if (results != nullptr) results->cancelled = 1;
+            break;
+        }
         int32_t code = worker(number, data);
         ++worked;
         if (results != nullptr) {

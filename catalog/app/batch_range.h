@@ -17,6 +17,7 @@ enum : int32_t { BatchResultCodes = 34 }; // the system's result codes 0 .. 33
 // Codes outside 0 .. BatchResultCodes - 1 count only in `worked`.
 struct BatchResults {
     int32_t worked;
+    int32_t cancelled; // 1 when the poll stopped the batch before the end of its range
     int32_t ofCode[BatchResultCodes];
 };
 
@@ -49,6 +50,6 @@ struct BatchStatusCalls {
 
 // For each number from `from` to `to`: poll (stop when it answers 1), call the worker, update the
 // status with the designs done. A `from` above `to` works no design. `results` (may be null) gets
-// what was done, counted from 0. Answers the number of designs worked.
+// what was done, counted from 0, and whether the poll cut the range short. Answers the number of designs worked.
 int32_t RunBatchLoop(int32_t from, int32_t to, DesignWorker worker, void* data, const BatchStatusCalls& status,
                      BatchResults* results);

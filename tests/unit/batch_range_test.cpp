@@ -156,6 +156,7 @@ TEST(BatchLoop, EachNumberIsWorkedBetweenAPollAndAnUpdate) {
     EXPECT_EQ(results.worked, 4);
     EXPECT_EQ(results.ofCode[7], 2); // 3 and 6
     EXPECT_EQ(results.ofCode[3], 1); // 4; 5 answered a code outside the table
+    EXPECT_EQ(results.cancelled, 0);
 }
 
 TEST(BatchLoop, CancelStopsAfterTheCurrentDesign) {
@@ -166,13 +167,16 @@ TEST(BatchLoop, CancelStopsAfterTheCurrentDesign) {
     EXPECT_EQ(run.worked, (std::vector<int32_t>{2, 3, 4}));
     EXPECT_EQ(run.updates, (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(results.worked, 3);
+    EXPECT_EQ(results.cancelled, 1); // so its summary can say the range was cut short
 }
 
 TEST(BatchLoop, ACancelDuringTheLastDesignIsNeverPolled) {
     BatchRun run;
     run.cancelAfter = 3;
-    EXPECT_EQ(RunBatchLoop(1, 3, Work, &run, {Poll, Update, &run}, nullptr), 3);
+    BatchResults results;
+    EXPECT_EQ(RunBatchLoop(1, 3, Work, &run, {Poll, Update, &run}, &results), 3);
     EXPECT_EQ(run.polls, 3);
+    EXPECT_EQ(results.cancelled, 0); // every design was worked
 }
 
 TEST(BatchLoop, AFromAboveToWorksNothing) {

@@ -331,6 +331,7 @@ void DesignBatch(HWND owner) {
     Check(work.statusSeen, "batch: the status dialog shows the designs done while a design is worked");
     Check(results.worked == 3 && results.ofCode[3] == 2 && results.ofCode[6] == 1,
           "batch: the results count the worker's codes");
+    Check(results.cancelled == 1, "batch: the results say the range was cut short");
     Check(BatchStatusWindow() == nullptr && IsWindowEnabled(owner), "batch: the status dialog is gone afterwards");
 
     work = Work();

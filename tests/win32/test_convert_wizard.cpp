@@ -142,10 +142,14 @@ Loaded LoadBack(const std::string& path, FileTypeId type) {
 struct Summary {
     bool shown = false;
     bool understood = false; // every line was one the summary can have
+    bool saysCancelled = false; // it ends with the line of a cancelled batch
     int converted = 0, notRead = 0, objectBased = 0, notSaved = 0, duplicates = 0, notFitting = 0, rotated = 0,
         scaled = 0;
     std::string text;
 };
+
+// The line a cancelled batch's summary ends with.
+const char CancelledLine[] = "The batch was cancelled before the end of its range.";
 
 Summary ParseSummary(const std::string& text) {
     Summary summary;
@@ -177,6 +181,7 @@ Summary ParseSummary(const std::string& text) {
         // The not-saved count may be followed by a line for each design a split refused.
         line = line.substr(0, line.find('\n'));
         bool known = false;
+        if (line == CancelledLine && end == std::string::npos) known = summary.saysCancelled = true;
         for (const auto& l : lines) {
             size_t tail = strlen(l.tail);
             if (line.size() > tail && line.compare(line.size() - tail, std::string::npos, l.tail) == 0) {
@@ -333,8 +338,10 @@ void CheckRun(const Run& run, const std::string& designs, const std::string& ini
         snprintf(line, sizeof line, "%s: stopped part-way, the summary counts what is on disk (%d converted, %d new)",
                  what.c_str(), summary.converted, outputs);
         Check(summary.converted == outputs && summary.converted + NotConverted(summary) < expected, line);
+        Check(summary.saysCancelled, (what + ": the summary says the batch was cancelled").c_str());
         return;
     }
+    Check(!summary.saysCancelled, (what + ": a batch run to its end does not say it was cancelled").c_str());
     snprintf(line, sizeof line, "%s: the summary accounts for all %d designs (%d converted, %d not)", what.c_str(),
              expected, summary.converted, NotConverted(summary));
     Check(summary.converted + NotConverted(summary) == expected, line);

@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "resources/resource.h"
 #include "services/settings.h"
 
@@ -162,4 +164,12 @@ bool PlayBatchEndSound() {
     GetProgramFolderFile("wren.wav", path);
     PlaySoundA(path, nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
     return true;
+}
+
+const char BatchCancelledLine[] = "The batch was cancelled before the end of its range.";
+
+void ShowBatchSummary(HWND owner, const char* text, const char* title, UINT icon, bool cancelled) {
+    std::string shown = text;
+    if (cancelled) shown += (shown.empty() ? "" : "\n\n") + std::string(BatchCancelledLine);
+    MessageBoxA(owner, shown.c_str(), title, MB_OK | icon);
 }

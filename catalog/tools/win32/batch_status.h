@@ -29,6 +29,12 @@ void UpdateBatchStatus(int32_t count);
 // Takes the dialog's waiting messages (and paint messages) until none is left or Cancel/OK was
 // given; answers the cancel state, BatchCancelled when no dialog is open.
 int32_t PollBatchStatus();
+// The line a batch's summary ends with when the batch was cancelled, by Cancel in the status
+// dialog or by Cancel at a failure: what came after the last item counted was never looked at.
+extern const char BatchCancelledLine[];
+// Shows a batch's summary `text` in a message box captioned `title` with `icon` (an MB_ICON...
+// flag or 0), followed by BatchCancelledLine when `cancelled`.
+void ShowBatchSummary(HWND owner, const char* text, const char* title, UINT icon, bool cancelled);
 // Enables the owner again and destroys the dialog. Nothing when none is open.
 void CloseBatchStatus();
 // The open dialog, or null.

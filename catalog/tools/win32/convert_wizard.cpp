@@ -367,8 +367,9 @@ bool RunRange(const Wizard& wizard, Step step) {
     return false;
 }
 
-// Converts the range; answers whether anything was processed (or the run was not cancelled).
-bool RunConversion(HWND window, Wizard& wizard, ConversionCounts& counts) {
+// Converts the range; answers whether anything was processed (or the run was not cancelled), and
+// sets `cancelled` when the run was cut short.
+bool RunConversion(HWND window, Wizard& wizard, ConversionCounts& counts, bool& cancelled) {
     counts = ConversionCounts{};
     ConversionJob job = {};
     job.target = wizard.choices.target;
@@ -378,7 +379,7 @@ bool RunConversion(HWND window, Wizard& wizard, ConversionCounts& counts) {
     job.verify = wizard.choices.deleteSources != 0;
     job.retryWrite = AskRetryWrite;
     job.data = window;
-    bool cancelled = RunRange(wizard, [&](int32_t index, const char* path) {
+    cancelled = RunRange(wizard, [&](int32_t index, const char* path) {
         ConvertedDesign design;
         int32_t outcome = ConvertDesignFile(path, job, &design);
         if (outcome == ConvertPassedOver) return true;
@@ -402,10 +403,10 @@ bool RunConversion(HWND window, Wizard& wizard, ConversionCounts& counts) {
 }
 
 // Extracts the range; entries outside ZIP files count as processed.
-bool RunExtraction(HWND window, Wizard& wizard, ExtractionCounts& counts) {
+bool RunExtraction(HWND window, Wizard& wizard, ExtractionCounts& counts, bool& cancelled) {
     counts = ExtractionCounts{};
     bool folders = ZipDisplayMode() == ZipShowAsFolders;
-    bool cancelled = RunRange(wizard, [&](int32_t index, const char* path) {
+    cancelled = RunRange(wizard, [&](int32_t index, const char* path) {
         ExtractedFile file;
         int32_t outcome = ExtractDesignFile(path, wizard.choices.deleteSources != 0, AskRetryExtract, window, &file);
         if (outcome == ExtractStopped) return false;
@@ -433,10 +434,6 @@ bool StartWizard(Wizard& wizard, bool extract) {
     return true;
 }
 
-void ShowSummary(HWND window, const char* text, const char* title) {
-    MessageBoxA(window, text, title, MB_OK | MB_ICONINFORMATION);
-}
-
 } // namespace
 
 void ConvertCommand(HWND window, int, bool) {
@@ -450,12 +447,13 @@ void ConvertCommand(HWND window, int, bool) {
     View.selectedCell = -1;
     OpenBatchStatus(window, ConvertTitle, wizard.fileCount, 0);
     ConversionCounts counts;
-    bool summary = RunConversion(window, wizard, counts);
+    bool cancelled = false;
+    bool summary = RunConversion(window, wizard, counts, cancelled);
     EndBatch(counts.processed, wizard.choices.filesToDisplay, selectedCell);
     if (!summary) return;
     char text[1024];
     ConversionSummary(counts, wizard.choices.fit.convertIfOversized != 0, text, sizeof text);
-    ShowSummary(window, text, ConvertTitle);
+    ShowBatchSummary(window, text, ConvertTitle, MB_ICONINFORMATION, cancelled);
 }
 
 void ExtractZipCommand(HWND window, int, bool) {
@@ -471,13 +469,14 @@ void ExtractZipCommand(HWND window, int, bool) {
     View.selectedCell = -1;
     OpenBatchStatus(window, ExtractTitle, entries, 0);
     ExtractionCounts counts;
-    bool summary = RunExtraction(window, wizard, counts);
+    bool cancelled = false;
+    bool summary = RunExtraction(window, wizard, counts, cancelled);
     int32_t display = ZipDisplayMode() == ZipShowAsFolders ? DisplayOriginal : wizard.choices.filesToDisplay;
     EndBatch(counts.processed, display, selectedCell);
     if (!summary) return;
     char text[512];
     ExtractionSummary(counts, text, sizeof text);
-    ShowSummary(window, text, ExtractTitle);
+    ShowBatchSummary(window, text, ExtractTitle, MB_ICONINFORMATION, cancelled);
 }
 
 int32_t ConvertOneDesign(HWND owner, const char* source, FileTypeId sourceType, FileTypeId target, char* output) {

@@ -333,5 +333,5 @@ void CreateNotesCommand(HWND window, int, bool) {
     RecomposePage(false);
     if (cancelled && counts.processed == 0) return; // nothing was done
     std::string summary = NoteSummary(counts, wizard.choices.existing);
-    if (!summary.empty()) MessageBoxA(window, summary.c_str(), NotesTitle, MB_OK);
+    if (!summary.empty() || cancelled) ShowBatchSummary(window, summary.c_str(), NotesTitle, 0, cancelled);
 }

@@ -50,7 +50,8 @@ void PesToolCommand(HWND window, int command, bool) {
 
     int32_t from = 0, to = 0, viewMode = 0;
     FindDesignRange(&from, &to, &viewMode);
-    bool ran = RunDesignBatch(window, title, GetPageCount(), true, from, to, PesToolWorker, &run);
+    BatchResults results;
+    bool ran = RunDesignBatch(window, title, GetPageCount(), true, from, to, PesToolWorker, &run, &results);
     RestoreDesignView(viewMode);
     if (!ran) return;
 
@@ -63,5 +64,5 @@ void PesToolCommand(HWND window, int command, bool) {
     RecomposePage(false);
     char summary[PesToolSummarySize];
     PesToolSummary(run.tool, run.counts, summary, sizeof(summary));
-    MessageBoxA(window, summary, title, MB_OK | MB_ICONINFORMATION);
+    ShowBatchSummary(window, summary, title, MB_ICONINFORMATION, results.cancelled != 0);
 }
