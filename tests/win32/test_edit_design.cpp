@@ -5,6 +5,8 @@
 // Usage: test_edit_design PROGRAM SCRATCH SCREENSHOTS
 #include <windows.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -376,6 +378,66 @@ void SettingsScreenshots(const std::string& shots) {
     Check(!IsWindow(settings), "Settings: Cancel closes it");
 }
 
+// The gaps between the ink of a band of a picture, left to right: the runs of columns in which
+// no pixel differs from the band's background (the commonest colour of its middle row), within
+// its edges.
+std::vector<int> InkGaps(const Canvas& picture, int top, int bottom) {
+    const int edge = 4;
+    std::vector<std::pair<int, int>> colours; // (count, colour)
+    for (int x = edge; x < picture.Width() - edge; ++x) {
+        Rgb c = picture.At(x, (top + bottom) / 2);
+        int key = c.red << 16 | c.green << 8 | c.blue;
+        auto seen = std::find_if(colours.begin(), colours.end(), [&](const std::pair<int, int>& p) { return p.second == key; });
+        if (seen == colours.end()) colours.push_back({1, key});
+        else ++seen->first;
+    }
+    if (colours.empty()) return {};
+    int commonest = std::max_element(colours.begin(), colours.end())->second;
+    Rgb background = {commonest >> 16, commonest >> 8 & 255, commonest & 255};
+    std::vector<int> gaps;
+    int gap = -1; // -1 until the first ink
+    for (int x = edge; x < picture.Width() - edge; ++x) {
+        bool ink = false;
+        for (int y = top; y < bottom && !ink; ++y) ink = picture.At(x, y) != background;
+        if (ink && gap > 0) gaps.push_back(gap);
+        if (ink) gap = 0;
+        else if (gap >= 0) ++gap;
+    }
+    return gaps;
+}
+
+// The Edit menu names the selected design in "&Delete ...\tDel", its longest item: the key stands
+// apart in its column, not against the name as the next word would.
+void CheckEditMenu(const std::string& shots) {
+    Select(ZipCell);
+    PostMessageA(mainWindow, WM_SYSCOMMAND, SC_KEYMENU, 'e');
+    HWND popup = nullptr;
+    WaitUntil([&] { return (popup = FindWindowA("#32768", nullptr)) != nullptr && IsWindowVisible(popup); });
+    if (!Check(popup != nullptr, "Edit menu: Alt+E opens it")) return;
+    RECT items;
+    GetClientRect(popup, &items);
+    MapWindowPoints(popup, nullptr, reinterpret_cast<POINT*>(&items), 2);
+    std::unique_ptr<Canvas> shown = SteadyScreenCanvas(items);
+    if (shown != nullptr) {
+        shown->SaveBmp((shots + "\\edit-menu.bmp").c_str());
+        // The third of three items, without its edges.
+        int height = shown->Height() / 3;
+        std::vector<int> gaps = InkGaps(*shown, 2 * height + 2, 3 * height - 2);
+        // The widest gap comes before the key, whose letters follow it close together.
+        auto widest = std::max_element(gaps.begin(), gaps.end());
+        int key = widest != gaps.end() ? *widest : 0, words = 0, letters = 0;
+        for (auto gap = gaps.begin(); gap != gaps.end(); ++gap)
+            if (gap < widest) words = std::max(words, *gap);
+            else if (gap > widest) letters = std::max(letters, *gap);
+        char line[160];
+        snprintf(line, sizeof line,
+                 "Edit menu: \"Del\" stands apart from the design's name (%d pixels; words %d apart)", key, words);
+        Check(words > 0 && key >= 3 * words && letters < words, line);
+    }
+    PostMessageA(mainWindow, WM_CANCELMODE, 0, 0);
+    Check(WaitUntil([&] { return !IsWindowVisible(popup); }), "Edit menu: it closes");
+}
+
 int Run(const std::string& source, const std::string& scratch, const std::string& shots) {
     if (!CheckDisplay()) return Finish();
     std::string designs = scratch + "\\designs", fake = scratch + "\\fakeedit.exe";
@@ -397,6 +459,7 @@ int Run(const std::string& source, const std::string& scratch, const std::string
             WaitUntil([] { return (mainWindow = FindProcessWindow(program.dwProcessId, "Wren-Catalog Plus", "Wren-Catalog", false)) != nullptr; },
                       StartLimitMs) &&
             SelectAllFiles(CatalogFiles)) {
+            CheckEditMenu(shots);
             SettingsScreenshots(shots);
             CheckDelete(designs);
             CheckDeleteLastEntry(designs);

@@ -62,7 +62,9 @@ void UpdateMenuState(HWND window) {
     char edit[MenuTextSize], remove[MenuTextSize];
     if (facts.selectedFile) {
         snprintf(edit, sizeof(edit), "&Edit %s", name);
-        snprintf(remove, sizeof(remove), "&Delete %s\tDel", name);
+        // The menu puts its keys one average character past its longest text, which this item's
+        // name often is: the spaces keep "Del" from reading as the name's last word.
+        snprintf(remove, sizeof(remove), "&Delete %s    \tDel", name);
     } else {
         lstrcpyA(edit, "&Edit file");
         lstrcpyA(remove, "&Delete File\tDel");
