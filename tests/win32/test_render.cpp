@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -644,6 +645,62 @@ void CheckWideActualSize() {
     FreeDesign(design);
 }
 
+// A 9-colour design at actual size over a sweep of cell sizes and resolutions: the information
+// block's white box holds its summary and every row of its colour list. Below the box's last
+// white row (at its right edge) nothing of the block is drawn, neither text nor its background.
+void CheckInformationBox(const std::string& corpus) {
+    std::string path = corpus + "/pes/myemb-little-chick-in-egg.pes";
+    int32_t result = -1;
+    Design* design = static_cast<Design*>(LoadDesign(FileTypePes, path.c_str(), nullptr, &result, 0));
+    if (!Check(design != nullptr && design->info.colourCount == 9, "information box: the 9-colour chick loads"))
+        return;
+    DesignRect display, hoop;
+    GetDisplayRect(design, &display, &hoop);
+    Canvas canvas(1000, 1000, Grey);
+    int32_t cases = 0, hanging = 0;
+    std::string first;
+    for (int32_t dpi : {60, 72, 96, 120, 144}) {
+        CreateCellFonts(canvas.Dc(), dpi, dpi);
+        for (int32_t width = 260; width <= 1000; width += 37)
+            for (int32_t height = 260; height <= 1000; height += 61) {
+                RECT whole = {0, 0, width, height};
+                canvas.Fill(Grey);
+                DrawStitchCell(canvas.Dc(), design, 0, 0, width, height, 0, dpi, dpi, SummaryActualSize, "chick.pes");
+                InformationSize texts = MeasureInformation(canvas.Dc(), dpi, dpi, &design->info);
+                RECT block = RectOf(LayOutActualSize(DesignRectOf(whole), display, dpi, dpi, texts).information);
+                if (block.right - block.left < 2 || block.bottom <= block.top) continue;
+                ++cases;
+                // The box's edges: the outermost columns drawn in any row of the block. A row of
+                // the box is drawn across from one to the other; a row that hangs out is not.
+                auto drawn = [&](int32_t x, int32_t y) { return !(canvas.At(x, y) == Grey); };
+                int32_t left = block.right, right = block.left - 1;
+                for (int32_t y = block.top; y < block.bottom; ++y)
+                    for (int32_t x = block.left; x < block.right; ++x)
+                        if (drawn(x, y)) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                        }
+                bool clean = right >= left;
+                for (int32_t y = block.top; y < block.bottom && clean; ++y) {
+                    bool any = false;
+                    for (int32_t x = left; x <= right && !any; ++x) any = drawn(x, y);
+                    clean = !any || (drawn(left, y) && drawn(right, y));
+                }
+                if (clean) continue;
+                if (hanging++ == 0)
+                    first = std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(dpi) +
+                            " dpi; block " + std::to_string(block.left) + "," + std::to_string(block.top) + "-" +
+                            std::to_string(block.right) + "," + std::to_string(block.bottom);
+            }
+    }
+    CreateCellFonts(canvas.Dc(), ScreenDpi, ScreenDpi);
+    char line[200];
+    snprintf(line, sizeof line, "information box: the colour list stays inside its white box (%d of %d cells hang out%s%s)",
+             int(hanging), int(cases), hanging > 0 ? ", first " : "", first.c_str());
+    Check(cases > 100 && hanging == 0, line);
+    FreeDesignObject(FileTypePes, design);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -677,6 +734,7 @@ int main(int argc, char** argv) {
 
     CheckTextBox();
     CheckNamesThatJustOverflow();
+    CheckInformationBox(argv[1]);
 
     Canvas sheet(1600, 1430, Grey);
     CheckRealDesigns(argv[1], argv[2], &sheet);

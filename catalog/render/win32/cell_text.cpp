@@ -306,6 +306,8 @@ void DrawColourBreaks(HDC dc, const RECT& rect, int32_t resolutionX, int32_t res
     IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
     HGDIOBJ oldFont = SelectCellFont(dc, actualSize ? 3 : 4);
     UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
+    // The list stands on a white box of its own: its texts paint no cells that could reach past it.
+    SetBkMode(dc, TRANSPARENT);
 
     ColourListMetrics m = MeasureColourList(dc, resolutionX, resolutionY, info, actualSize);
     int32_t count = m.count, lineHeight = m.lineHeight, quarter = m.quarter, swatchWidth = m.swatchWidth,
@@ -350,6 +352,10 @@ void DrawColourBreaks(HDC dc, const RECT& rect, int32_t resolutionX, int32_t res
         return scaled ? area.top + MulDivRound(y - mapped.top, Height(area), Height(mapped)) : y;
     };
     RECT white = {deviceX(box.left), summaryRect.top, deviceX(box.right), deviceY(box.bottom)};
+    // (FillWhite leaves the bottom and right pixel rows, as a null-pen rectangle does: the box must
+    // take them too, or the last row's text would stand a pixel below it.)
+    ++white.right;
+    ++white.bottom;
     FillWhite(dc, white);
 
     SavedMapping saved = SaveMapping(dc);
