@@ -256,15 +256,19 @@ Summary ConvertThroughWizard(const Run& run, int expectedCount, const std::strin
 
     if (run.cancel) {
         // Cancel as soon as the status dialog is there, with the program held still meanwhile.
+        // (Polled without pause, to a deadline in real time: a count of polls would run out early
+        // on a busy machine.)
         HWND status = nullptr;
-        for (int tries = 0; tries < 200000 && status == nullptr && ProgramRunning(); ++tries) {
+        DWORD start = GetTickCount();
+        while (status == nullptr && ProgramRunning() && GetTickCount() - start < StepLimitMs) {
             status = FindDialogWith(BatchTitle, IDC_BATCH_PROGRESS);
             if (status == nullptr) Sleep(0);
         }
         if (!Check(status != nullptr, (what + ": the status dialog shows").c_str())) return none;
         // Part-way: once a few designs are done.
         HWND progress = GetDlgItem(status, IDC_BATCH_PROGRESS);
-        for (int tries = 0; tries < 200000 && IsWindow(status) && Send(progress, PBM_GETPOS, 0, 0) < 3; ++tries)
+        start = GetTickCount();
+        while (IsWindow(status) && Send(progress, PBM_GETPOS, 0, 0) < 3 && GetTickCount() - start < StepLimitMs)
             Sleep(0);
         SuspendThread(program.hThread);
         Click(status, IDCANCEL);
