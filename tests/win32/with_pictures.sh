@@ -6,9 +6,11 @@
 set -u
 count=$1
 shift
-pictures=""
+# The pictures' paths, a line each (they may hold spaces), until the test has run.
+list=$(mktemp) || exit 1
+trap 'rm -f "$list"' EXIT
 while [ "$count" -gt 0 ]; do
-    pictures="$pictures $1"
+    printf '%s\n' "$1" >> "$list"
     shift
     count=$((count - 1))
 done
@@ -19,10 +21,10 @@ if ! command -v convert > /dev/null 2>&1; then
     echo "pictures: ImageMagick's convert is not installed, the pictures stay BMP"
     exit 0
 fi
-for picture in $pictures; do
+while IFS= read -r picture; do
     if ! convert "$picture" "${picture%.bmp}.png"; then
         echo "FAIL the test passed but its picture $picture could not be turned into PNG"
         exit 1
     fi
-done
+done < "$list"
 exit 0
