@@ -415,8 +415,9 @@ int32_t WriteCsdDesign(Design* design, const char*, OutputBuffer* out, const cha
         for (size_t i = 1; i < size; ++i)
             sum ^= bytes[i];
         bytes[0] = uint8_t(sum % SeedRange + SeedBase);
-        // A seed equal to the old layout's mark would make the file read as the old layout.
-        if (bytes[0] == CsdOldLayoutMark) bytes[0]++;
+        // A seed equal to the old layout's mark, or one that gives byte 2 the value other readers
+        // take for the old layout, would make the file read as the old layout.
+        if (bytes[0] == CsdOldLayoutMark || bytes[0] == CsdSeedReadAsOldLayout) bytes[0]++;
     }
     ScrambleCsdBytes(bytes, size);
     out->Seek(0);

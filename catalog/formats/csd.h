@@ -26,6 +26,9 @@ size_t CsdCurrentLayoutIndex(size_t offset, size_t fieldStart);
 
 // Byte 0 of an old-layout file.
 enum : uint8_t { CsdOldLayoutMark = '|' };
+// A current-layout seed the writer never uses: it scrambles byte 2 into 0xC3, which other
+// readers take for the old layout.
+enum : uint8_t { CsdSeedReadAsOldLayout = 120 };
 
 // The part of the CSD writer shared by both layouts: header fields from offset 1, the palette
 // and colour sequence chosen for the design's colours (`standardColours` picks the nearest default

@@ -530,11 +530,13 @@ TEST(CsdWriter, CurrentLayoutTrailerImageAndSeed) {
     FreeDesign(design);
 }
 
-// The seed formula can give "|" itself, which would make the file read as the old layout; the
-// writer then takes the next value.
-TEST(CsdWriter, ASeedEqualToTheOldLayoutMarkIsAvoided) {
-    int found = 0;
-    for (int16_t x = 1; x < 3000 && found == 0; ++x) {
+// The seed formula can give values that make the file read as the old layout: "|" itself, and
+// 120, which scrambles byte 2 into 0xC3, the old layout's sign to other readers. The writer then
+// takes the next value; every other seed is the formula's.
+TEST(CsdWriter, SeedsThatReadAsTheOldLayoutAreAvoided) {
+    const uint8_t avoided[] = {CsdOldLayoutMark, CsdSeedReadAsOldLayout};
+    int found[2] = {};
+    for (int16_t x = 1; x < 3000 && (found[0] == 0 || found[1] == 0); ++x) {
         Design* design = MakeDesign(FileTypePec, {{0, 0, ColourChange}, {0, 0, Stitch}, {x, 37, Stitch}});
         Bytes file = WriteCsd(design, ChoiceNo);
         Bytes plain = file;
@@ -542,20 +544,32 @@ TEST(CsdWriter, ASeedEqualToTheOldLayoutMarkIsAvoided) {
         uint8_t sum = 0;
         for (size_t i = 1; i < plain.size(); ++i)
             sum ^= plain[i];
-        if (sum % 224 + 3 == CsdOldLayoutMark) {
-            found++;
-            EXPECT_EQ(file[0], CsdOldLayoutMark + 1);
+        uint8_t seed = uint8_t(sum % 224 + 3);
+        EXPECT_NE(file[2], 0xC3) << x;
+        bool avoid = false;
+        for (int k = 0; k < 2; ++k) {
+            if (seed != avoided[k]) continue;
+            avoid = true;
+            if (found[k]++ > 0) continue;
+            EXPECT_EQ(file[0], avoided[k] + 1) << x;
+            // Written with the formula's seed, the file would carry the sign.
+            Bytes withSeed = plain;
+            withSeed[0] = seed;
+            ScrambleCsdBytes(withSeed.data(), withSeed.size());
+            EXPECT_TRUE(withSeed[0] == CsdOldLayoutMark || withSeed[2] == 0xC3) << x;
             int32_t result = -1;
             Design* back = Read(file, &result);
             ASSERT_NE(back, nullptr) << result;
             EXPECT_EQ(back->extents.right - back->extents.left, x);
             FreeDesign(back);
-        } else {
-            EXPECT_NE(file[0], CsdOldLayoutMark);
+        }
+        if (!avoid) {
+            EXPECT_EQ(file[0], seed) << x;
         }
         FreeDesign(design);
     }
-    EXPECT_EQ(found, 1) << "no design in the range gave the mark";
+    EXPECT_GT(found[0], 0) << "no design in the range gave the mark";
+    EXPECT_GT(found[1], 0) << "no design in the range gave seed 120";
 }
 
 TEST(CsdWriter, AsksForTheColourAndLayoutSettings) {
