@@ -82,23 +82,46 @@ bool Returns(const std::function<void()>& call) {
     return returned;
 }
 
-// Runs `call` on a thread of its own while the thread of `window` is held still (suspended): true
-// when the call returns all the same, so it never waits for the window to answer.
+// The hold of ReturnsWhileWindowHeld: the window's thread waits in its own message retrieval
+// until `holdRelease` is set, having set `holdTaken`.
+HANDLE holdTaken = nullptr, holdRelease = nullptr;
+
+LRESULT CALLBACK HoldInRetrieval(int code, WPARAM wParam, LPARAM lParam) {
+    if (code >= 0 && holdRelease != nullptr) {
+        SetEvent(holdTaken);
+        WaitForSingleObject(holdRelease, 2 * StepLimitMs);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Runs `call` on a thread of its own while the thread of `window` is held still: true when the
+// call returns all the same, so it never waits for the window to answer. The thread is held
+// inside its message retrieval (a hook that waits), where it holds no lock that the call could
+// need, as a thread suspended at any instruction might (the heap's, in the middle of a paint).
 bool ReturnsWhileWindowHeld(HWND window, const std::function<void()>& call) {
-    HANDLE windowThread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(window, nullptr));
-    if (windowThread == nullptr) return false;
-    if (SuspendThread(windowThread) == DWORD(-1)) {
-        CloseHandle(windowThread);
-        return false;
+    holdTaken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    holdRelease = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, HoldInRetrieval, nullptr,
+                                   GetWindowThreadProcessId(window, nullptr));
+    bool held = hook != nullptr && PostMessageA(window, WM_NULL, 0, 0) &&
+                WaitForSingleObject(holdTaken, StepLimitMs) == WAIT_OBJECT_0;
+    bool returned = false;
+    if (held) {
+        HANDLE worker = CreateThread(nullptr, 0, RunCall, const_cast<std::function<void()>*>(&call), 0, nullptr);
+        returned = worker != nullptr && WaitForSingleObject(worker, StepLimitMs) == WAIT_OBJECT_0;
+        SetEvent(holdRelease);
+        if (worker != nullptr) {
+            WaitForSingleObject(worker, StepLimitMs); // once the window runs again, a waiting call ends
+            CloseHandle(worker);
+        }
     }
-    HANDLE worker = CreateThread(nullptr, 0, RunCall, const_cast<std::function<void()>*>(&call), 0, nullptr);
-    bool returned = worker != nullptr && WaitForSingleObject(worker, StepLimitMs) == WAIT_OBJECT_0;
-    ResumeThread(windowThread);
-    CloseHandle(windowThread);
-    if (worker != nullptr) {
-        WaitForSingleObject(worker, StepLimitMs); // once the window runs again, a waiting call ends
-        CloseHandle(worker);
-    }
+    SetEvent(holdRelease);
+    if (hook != nullptr) UnhookWindowsHookEx(hook);
+    HANDLE taken = holdTaken, release = holdRelease;
+    holdRelease = nullptr;
+    holdTaken = nullptr;
+    CloseHandle(taken);
+    CloseHandle(release);
     return returned;
 }
 
